@@ -1,0 +1,59 @@
+#pragma once
+// Compact JSON writing. Texts escape only the quote, the backslash and the control characters; everything
+// else, the slash, 0x7F and UTF-8 included, is written as it is.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/json/value.hpp"
+
+namespace korvel::json {
+
+void write_string(std::string& out, std::string_view text);
+void write_integer(std::string& out, std::int64_t n);
+void write_bool(std::string& out, bool b);
+inline void write_null(std::string& out) {
+  out += "null";
+}
+
+// Writes a value as it is held; pass a canonical value (see `canonicalize`) for the sorted form.
+void write_value(std::string& out, const Value& value);
+std::string to_text(const Value& value);
+
+// Writes `{"a":…,"b":…}` with the commas in place: `key` writes the separator and the key, the caller the
+// value.
+class ObjectWriter {
+ public:
+  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+  ObjectWriter(const ObjectWriter&) = delete;
+  ObjectWriter& operator=(const ObjectWriter&) = delete;
+  ~ObjectWriter() { out_ += '}'; }
+
+  std::string& key(std::string_view name);
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+// The same for `[…]`: `next` writes the separator before each element.
+class ArrayWriter {
+ public:
+  explicit ArrayWriter(std::string& out) : out_(out) { out_ += '['; }
+  ArrayWriter(const ArrayWriter&) = delete;
+  ArrayWriter& operator=(const ArrayWriter&) = delete;
+  ~ArrayWriter() { out_ += ']'; }
+
+  std::string& next() {
+    if (!first_) out_ += ',';
+    first_ = false;
+    return out_;
+  }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+}  // namespace korvel::json

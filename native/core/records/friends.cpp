@@ -1,0 +1,120 @@
+#include "core/records/friends.hpp"
+
+#include "core/json/write.hpp"
+#include "core/records/parse_record.hpp"
+
+namespace korvel {
+namespace {
+
+using json::field;
+using json::Presence;
+using json::ReadResult;
+using json::UnknownKeys;
+using json::Value;
+
+const json::RecordSpec<Friends, 5> kFriends{
+    "struct Friends",
+    "struct Friends with 5 elements",
+    UnknownKeys::skip,
+    {field<&Friends::friends>("friends"), field<&Friends::incoming>("incoming"),
+     field<&Friends::outgoing>("outgoing"), field<&Friends::can_invite>("can_invite", Presence::defaulted),
+     field<&Friends::online_ids>("online_ids", Presence::defaulted)}};
+
+const json::RecordSpec<SearchResult, 2> kSearchResult{
+    "struct SearchResult",
+    "struct SearchResult with 2 elements",
+    UnknownKeys::skip,
+    {field<&SearchResult::user>("user"), field<&SearchResult::relation>("relation")}};
+
+const json::RecordSpec<RegistrationInvite, 1> kRegistrationInvite{"struct RegistrationInvite",
+                                                                  "struct RegistrationInvite with 1 element",
+                                                                  UnknownKeys::skip,
+                                                                  {field<&RegistrationInvite::code>("code")}};
+
+const json::RecordSpec<ProfileUpdate, 4> kProfileUpdate{
+    "struct ProfileUpdate",
+    "struct ProfileUpdate with 4 elements",
+    UnknownKeys::reject,
+    {field<&ProfileUpdate::display_name>("display_name"), field<&ProfileUpdate::nickname>("nickname"),
+     field<&ProfileUpdate::avatar_id>("avatar_id"), field<&ProfileUpdate::status>("status")}};
+
+const json::RecordSpec<PasswordUpdate, 2> kPasswordUpdate{
+    "struct PasswordUpdate",
+    "struct PasswordUpdate with 2 elements",
+    UnknownKeys::skip,
+    {field<&PasswordUpdate::current_password>("current_password"),
+     field<&PasswordUpdate::new_password>("new_password")}};
+
+void write_users(std::string& out, const std::vector<User>& users) {
+  json::ArrayWriter w(out);
+  for (const auto& u : users)
+    serialize_user(w.next(), u);
+}
+
+}  // namespace
+
+ReadResult read_into(const Value& v, Friends& out) {
+  return json::read_record(v, kFriends, out);
+}
+ReadResult read_into(const Value& v, SearchResult& out) {
+  return json::read_record(v, kSearchResult, out);
+}
+ReadResult read_into(const Value& v, RegistrationInvite& out) {
+  return json::read_record(v, kRegistrationInvite, out);
+}
+ReadResult read_into(const Value& v, ProfileUpdate& out) {
+  return json::read_record(v, kProfileUpdate, out);
+}
+ReadResult read_into(const Value& v, PasswordUpdate& out) {
+  return json::read_record(v, kPasswordUpdate, out);
+}
+
+void serialize_friends(std::string& out, const Friends& f) {
+  json::ObjectWriter w(out);
+  write_users(w.key("friends"), f.friends);
+  write_users(w.key("incoming"), f.incoming);
+  write_users(w.key("outgoing"), f.outgoing);
+  json::write_bool(w.key("can_invite"), f.can_invite);
+  json::ArrayWriter ids(w.key("online_ids"));
+  for (const auto& id : f.online_ids)
+    json::write_string(ids.next(), id);
+}
+
+void serialize_search_result(std::string& out, const SearchResult& r) {
+  json::ObjectWriter w(out);
+  serialize_user(w.key("user"), r.user);
+  json::write_string(w.key("relation"), json::enum_name(r.relation));
+}
+
+void serialize_profile_update(std::string& out, const ProfileUpdate& u) {
+  json::ObjectWriter w(out);
+  json::write_string(w.key("display_name"), u.display_name);
+  json::write_string(w.key("nickname"), u.nickname);
+  json::write_integer(w.key("avatar_id"), u.avatar_id);
+  json::write_string(w.key("status"), u.status);
+}
+
+void serialize_password_update(std::string& out, const PasswordUpdate& u) {
+  json::ObjectWriter w(out);
+  json::write_string(w.key("current_password"), u.current_password);
+  json::write_string(w.key("new_password"), u.new_password);
+}
+
+Expected<Friends, std::string> parse_friends(std::string_view body) {
+  return json::parse_record<Friends>(body);
+}
+Expected<SearchResult, std::string> parse_search_result(std::string_view body) {
+  return json::parse_record<SearchResult>(body);
+}
+Expected<RegistrationInvite, std::string> parse_registration_invite(std::string_view body) {
+  return json::parse_record<RegistrationInvite>(body);
+}
+
+Expected<ProfileUpdate, std::string> profile_update_arg(const Value& v) {
+  return json::read_as<ProfileUpdate>(v);
+}
+Expected<FriendAction, std::string> friend_action_arg(const Value& v) {
+  return json::read_as<FriendAction>(v);
+}
+
+}  // namespace korvel

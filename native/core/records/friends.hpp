@@ -1,0 +1,74 @@
+#pragma once
+// The friends roster, friend search, invites, and the profile and password changes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records/account.hpp"
+
+namespace korvel {
+
+struct Friends {
+  std::vector<User> friends;
+  std::vector<User> incoming;  // requests others sent to this user
+  std::vector<User> outgoing;  // requests this user sent
+  bool can_invite = false;
+  std::vector<std::string> online_ids;
+};
+
+enum class Relation : std::uint8_t { self, none, incoming, outgoing, friend_ };
+
+struct SearchResult {
+  User user;
+  Relation relation = Relation::none;
+};
+
+struct RegistrationInvite {
+  std::string code;
+};
+
+struct ProfileUpdate {
+  std::string display_name;
+  std::string nickname;
+  std::int16_t avatar_id = 0;  // not range-checked: the server judges it
+  std::string status;          // any text, likewise
+};
+
+struct PasswordUpdate {
+  std::string current_password;
+  std::string new_password;
+};
+
+enum class FriendAction : std::uint8_t { request, accept, decline, cancel, remove };
+
+json::ReadResult read_into(const json::Value& v, Friends& out);
+json::ReadResult read_into(const json::Value& v, SearchResult& out);
+json::ReadResult read_into(const json::Value& v, RegistrationInvite& out);
+json::ReadResult read_into(const json::Value& v, ProfileUpdate& out);
+json::ReadResult read_into(const json::Value& v, PasswordUpdate& out);
+
+void serialize_friends(std::string& out, const Friends& friends);
+void serialize_search_result(std::string& out, const SearchResult& result);
+void serialize_profile_update(std::string& out, const ProfileUpdate& update);
+void serialize_password_update(std::string& out, const PasswordUpdate& update);
+
+Expected<Friends, std::string> parse_friends(std::string_view body);
+Expected<SearchResult, std::string> parse_search_result(std::string_view body);
+Expected<RegistrationInvite, std::string> parse_registration_invite(std::string_view body);
+
+Expected<ProfileUpdate, std::string> profile_update_arg(const json::Value& v);
+Expected<FriendAction, std::string> friend_action_arg(const json::Value& v);
+
+}  // namespace korvel
+
+template <>
+struct korvel::json::EnumNames<korvel::Relation> {
+  static constexpr std::array<std::string_view, 5> names{"self", "none", "incoming", "outgoing", "friend"};
+};
+template <>
+struct korvel::json::EnumNames<korvel::FriendAction> {
+  static constexpr std::array<std::string_view, 5> names{"request", "accept", "decline", "cancel", "remove"};
+};
