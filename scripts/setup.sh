@@ -9,9 +9,14 @@ packages=(
   # native libraries
   libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev libsodium-dev
   libbrotli-dev libx11-dev
-  # tests
-  libgtest-dev libgmock-dev openssl gnome-keyring dbus
+  # the web engine the host drives
+  chromium
+  # tests: GoogleTest, certificates for the fake server, a Secret Service, a headless X server, locales
+  libgtest-dev libgmock-dev openssl gnome-keyring dbus xvfb locales
 )
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,10 +24,26 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The page's build tools need Node.js 20 or newer with npm.
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ]; then
+  missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "setup: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ]; then
+  echo "setup: Node.js 20 or newer is needed for the page build; found $(node --version 2>/dev/null || echo none)" >&2
+  exit 1
+fi
+
+# A Russian locale, whose decimal comma the JSON tests guard against.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 >/dev/null 2>&1 || echo "setup: could not generate ru_RU.UTF-8" >&2
+fi

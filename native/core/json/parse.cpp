@@ -1,6 +1,8 @@
 #include "core/json/parse.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -42,7 +44,11 @@ class Builder {
   using json = nlohmann::json;
 
   Builder(const char* begin, const char* const* cursor, bool canonical)
-      : begin_(begin), cursor_(cursor), canonical_(canonical) {}
+      : begin_(begin), cursor_(cursor), canonical_(canonical) {
+    // Read as the lexer reads it, once per parse.
+    const char* point = std::localeconv()->decimal_point;
+    if (point && *point) decimal_point_ = *point;
+  }
 
   bool null() { return put(Value()); }
   bool boolean(bool b) { return put(Value::boolean(b)); }
@@ -51,10 +57,15 @@ class Builder {
     return put_integer(n);
   }
   bool number_unsigned(json::number_unsigned_t n) { return put_integer(n); }
-  bool number_float(json::number_float_t, const json::string_t& text) {
+  bool number_float(json::number_float_t, const json::string_t& lexed) {
+    // The lexer stores the current locale's decimal point in place of '.' so that strtod reads it; the
+    // desktop toolkit may have set a locale that writes a comma, and the number must keep the point it
+    // arrived with.
+    std::string text = lexed;
+    if (decimal_point_ != '.') std::replace(text.begin(), text.end(), decimal_point_, '.');
     // Integers beyond 64 bits arrive here too; they keep their integral form.
     const bool integral = text.find_first_of(".eE") == std::string::npos;
-    return put(Value::number(text, integral));
+    return put(Value::number(std::move(text), integral));
   }
   bool string(json::string_t& s) { return put(Value::string(std::move(s))); }
   bool binary(json::binary_t&) { return false; }
@@ -127,6 +138,7 @@ class Builder {
 
   const char* begin_;
   const char* const* cursor_;
+  char decimal_point_ = '.';
   bool canonical_;
   Value root_;
   std::vector<Value*> stack_;
@@ -138,6 +150,11 @@ Expected<Value, std::string> parse_with(std::string_view text, bool canonical) {
   // A byte-order mark is no whitespace; nlohmann would skip it silently.
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
     return fail(std::string("unexpected byte-order mark"));
+  // nlohmann ends the input at a NUL byte, which would let anything behind one pass unread. A NUL is valid
+  // nowhere in a JSON text (inside a string it must be escaped), so refusing it first changes nothing else.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    return fail("unexpected NUL byte at position " + std::to_string(nul + 1));
+  }
   const char* cursor = text.data();
   const char* end = text.data() + text.size();
   Builder builder(text.data(), &cursor, canonical);

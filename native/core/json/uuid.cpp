@@ -25,9 +25,17 @@ bool has_urn_prefix(std::string_view text) {
   return true;
 }
 
+// The bytes of the UTF-8 character that starts at `index` (cut short only if the text itself is).
+std::string_view character_at(std::string_view text, std::size_t index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return text.substr(index, length);
+}
+
+// Names the whole character, so that the error text, which reaches the page, stays valid UTF-8.
 std::string invalid_character(std::string_view text, std::size_t index, std::size_t offset) {
   return "invalid character: expected an optional prefix of `urn:uuid:` followed by [0-9a-fA-F-], found `" +
-         std::string(1, text[index]) + "` at " + std::to_string(offset + index + 1);
+         std::string(character_at(text, index)) + "` at " + std::to_string(offset + index + 1);
 }
 
 // Explains why `body` (prefix and braces already removed, `offset` characters in) is no UUID.

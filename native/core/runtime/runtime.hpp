@@ -42,16 +42,16 @@ using BlockingResult = std::invoke_result_t<F&>;
 template <class F>
 asio::awaitable<BlockingResult<F>> run_blocking(asio::any_io_executor pool, F job) {
   using R = BlockingResult<F>;
-  co_return co_await asio::co_spawn(
-      pool,
-      [job = std::move(job)]() mutable -> asio::awaitable<R> {
-        try {
-          co_return job();
-        } catch (...) {
-          co_return R(fail_code(errc::internal));
-        }
-      },
-      asio::use_awaitable);
+  // Named rather than written inside the co_await: GCC 12 destroys the captures of a lambda temporary in a
+  // co_await expression twice. Callers must likewise not pass a capturing lambda temporary to run_blocking.
+  auto task = [job = std::move(job)]() mutable -> asio::awaitable<R> {
+    try {
+      co_return job();
+    } catch (...) {
+      co_return R(fail_code(errc::internal));
+    }
+  };
+  co_return co_await asio::co_spawn(pool, std::move(task), asio::use_awaitable);
 }
 
 }  // namespace korvel

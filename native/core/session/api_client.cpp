@@ -1,0 +1,85 @@
+#include "core/session/api_client.hpp"
+
+#include "core/credentials/token_jobs.hpp"
+#include "core/json/parse.hpp"
+#include "core/records/account.hpp"
+
+namespace korvel {
+
+void set_bearer(HttpRequest& request, std::string_view token) {
+  request.headers.emplace_back("Authorization", "Bearer " + std::string(token));
+}
+
+HttpRequest api_request(const Session& session, std::string_view method, std::string_view path,
+                        std::optional<std::string> json_body) {
+  HttpRequest request;
+  request.method = std::string(method);
+  request.url = session.url(path);
+  if (json_body) {
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = std::move(*json_body);
+  }
+  return request;
+}
+
+bool is_success(int status) {
+  return status >= 200 && status <= 299;
+}
+
+boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, HttpRequest request,
+                                                             IdentityRef captured) {
+  std::string token;
+  {
+    auto state = co_await session.lock_state();
+    if (!*state) co_return fail_code(errc::unauthorized);
+    if (captured && (*state)->identity != captured) co_return fail_code(errc::unauthorized);
+    token = (*state)->token;
+  }
+  set_bearer(request, token);
+  auto response = co_await session.http().send(std::move(request));
+  if (!response) co_return fail_code(errc::offline);
+  if (response->status() == 401) {
+    auto state = co_await session.lock_state();
+    // A 401 for a token that a new sign-in has replaced meanwhile must not end the new session.
+    if (*state && (*state)->token == token) {
+      state->reset();
+      (void)co_await persist_token(session, std::nullopt);
+    }
+    co_return fail_code(errc::unauthorized);
+  }
+  co_return std::move(*response);
+}
+
+boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, std::size_t cap) {
+  auto body = co_await read_body_limited(response, cap);
+  if (!body) co_return fail(std::move(body).error());
+  if (!is_success(response.status())) co_return fail(api_error_code(*body));
+  auto value = json::parse_canonical(*body);
+  if (!value) co_return fail_code(errc::internal);
+  co_return std::move(*value);
+}
+
+boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::size_t cap) {
+  auto body = co_await read_body_limited(response, cap);
+  if (!body) co_return std::move(body).error();
+  co_return api_error_code(*body);
+}
+
+boost::asio::awaitable<IdentityRef> current_identity(Session& session) {
+  auto state = co_await session.lock_state();
+  if (!*state) co_return nullptr;
+  co_return (*state)->identity;
+}
+
+boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, const IdentityRef& captured) {
+  auto now = co_await current_identity(session);
+  if (!now || now != captured) co_return fail_code(errc::unauthorized);
+  co_return Result<void>{};
+}
+
+boost::asio::awaitable<Result<void>> persist_token(Session& session, std::optional<std::string> token) {
+  co_return co_await korvel::persist_token(session.runtime().blocking(), session.credentials(),
+                                           std::move(token));
+}
+
+}  // namespace korvel

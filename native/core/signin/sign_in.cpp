@@ -1,0 +1,59 @@
+// login and register: one procedure, told apart by the action word and the body.
+
+#include "core/dispatch/host_events.hpp"
+#include "core/session/api_client.hpp"
+#include "core/signin/readers.hpp"
+#include "core/signin/signin_commands.hpp"
+
+namespace korvel {
+namespace {
+
+boost::asio::awaitable<Result<User>> sign_in(Session& session, std::string_view action, std::string body,
+                                             bool remember, bool& saved) {
+  auto state = co_await session.lock_state();
+  // Arguments are built before the co_await: GCC 12 may destroy temporaries of a co_await expression twice.
+  const std::string path = "/auth/" + std::string(action);
+  HttpRequest request = api_request(session, "POST", path, std::move(body));
+  auto response = co_await session.http().send(std::move(request));
+  if (!response) co_return fail_code(errc::offline);
+  auto signed_in = co_await read_signed_in(*response);
+  if (!signed_in) co_return fail(std::move(signed_in).error());
+  // Empty, or holding a control character that would break the Authorization header line.
+  if (!is_usable_token(signed_in->token)) co_return fail_code(errc::internal);
+
+  std::optional<std::string> to_store;
+  if (remember) to_store = signed_in->token;
+  auto stored = co_await persist_token(session, std::move(to_store));
+  saved = static_cast<bool>(stored);
+  *state = SessionState{signed_in->token, session.now(), make_identity(signed_in->user.id)};
+  co_return std::move(signed_in->user);
+}
+
+boost::asio::awaitable<Answer> finish(CommandContext& ctx, Result<User> user, bool saved) {
+  if (!user) co_return Answer::failure(user.error());
+  // After the lock is released: the page may react with commands of its own.
+  if (!saved && ctx.events) ctx.events->emit(kSessionNotSavedEvent, "null");
+  std::string out;
+  serialize_user(out, *user);
+  co_return Answer::json(std::move(out));
+}
+
+}  // namespace
+
+boost::asio::awaitable<Answer> LoginCommand::run(CommandContext& ctx, Args args) {
+  std::string body;
+  serialize_login(body, args.input);
+  bool saved = true;
+  auto user = co_await sign_in(*ctx.session, "login", std::move(body), args.remember, saved);
+  co_return co_await finish(ctx, std::move(user), saved);
+}
+
+boost::asio::awaitable<Answer> RegisterCommand::run(CommandContext& ctx, Args args) {
+  std::string body;
+  serialize_registration(body, args.input);
+  bool saved = true;
+  auto user = co_await sign_in(*ctx.session, "register", std::move(body), args.remember, saved);
+  co_return co_await finish(ctx, std::move(user), saved);
+}
+
+}  // namespace korvel

@@ -1,0 +1,145 @@
+#include "fake_server/accounts.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "fake_server/text.hpp"
+
+namespace korvel::fake {
+namespace {
+
+// The limits the registration form enforces, so that a page check that was skipped shows up as a server code.
+constexpr std::size_t kNicknameMin = 3, kNicknameMax = 24;
+constexpr std::size_t kDisplayNameMax = 32;
+constexpr std::size_t kPasswordMin = 6, kPasswordMax = 128;
+constexpr std::int64_t kAvatarMin = 1, kAvatarMax = 6;
+constexpr std::size_t kInviteBytes = 16;
+constexpr std::size_t kTokenBytes = 32;
+constexpr std::size_t kSaltBytes = 16;
+
+std::size_t code_points(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8)
+    n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+bool valid_nickname(std::string_view nickname) {
+  if (nickname.size() < kNicknameMin || nickname.size() > kNicknameMax) return false;
+  for (char c : nickname) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool valid_display_name(std::string_view name) {
+  const auto first = name.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && code_points(name) <= kDisplayNameMax;
+}
+
+bool valid_password(std::string_view password) {
+  const std::size_t n = code_points(password);
+  return n >= kPasswordMin && n <= kPasswordMax;
+}
+
+// Even a test server keeps no password in clear: the state may be dumped into a failing test's output.
+std::string hash_password(const std::string& salt, std::string_view password) {
+  std::string input = salt;
+  input.append(password);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+bool same_secret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+Expected<Account, std::string> Accounts::create(const NewAccount& input,
+                                                const std::optional<std::string>& invite) {
+  if (!valid_nickname(input.nickname)) return fail(std::string(auth_code::invalid_nickname));
+  if (!valid_display_name(input.display_name)) return fail(std::string(auth_code::invalid_display_name));
+  if (!valid_password(input.password)) return fail(std::string(auth_code::invalid_password));
+  if (input.avatar_id < kAvatarMin || input.avatar_id > kAvatarMax) {
+    return fail(std::string(auth_code::invalid_avatar));
+  }
+  const std::string invite_key = invite ? to_lower(*invite) : std::string();
+  const std::string nickname_key = to_lower(input.nickname);
+
+  std::lock_guard lock(mutex_);
+  if (invite) {
+    auto it = invites_.find(invite_key);
+    if (it == invites_.end() || !it->second) return fail(std::string(auth_code::invalid_invite));
+  }
+  if (by_nickname_.contains(nickname_key)) return fail(std::string(auth_code::nickname_taken));
+  if (invite) invites_[invite_key] = false;
+
+  Stored stored;
+  stored.account.id = random_uuid_v4();
+  stored.account.nickname = input.nickname;
+  stored.account.display_name = input.display_name;
+  stored.account.avatar_id = static_cast<int>(input.avatar_id);
+  stored.salt = random_hex(kSaltBytes);
+  stored.password_hash = hash_password(stored.salt, input.password);
+  by_nickname_[nickname_key] = stored.account.id;
+  Account account = stored.account;
+  users_.emplace(account.id, std::move(stored));
+  return account;
+}
+
+Expected<Account, std::string> Accounts::check_password(std::string_view nickname,
+                                                        std::string_view password) const {
+  std::lock_guard lock(mutex_);
+  auto id = by_nickname_.find(to_lower(nickname));
+  if (id != by_nickname_.end()) {
+    const Stored& stored = users_.at(id->second);
+    if (same_secret(stored.password_hash, hash_password(stored.salt, password))) return stored.account;
+  }
+  return fail(std::string(auth_code::invalid_credentials));
+}
+
+std::string Accounts::issue_invite() {
+  std::string code = random_hex(kInviteBytes);
+  std::lock_guard lock(mutex_);
+  invites_[code] = true;
+  return code;
+}
+
+std::string Accounts::issue_token(const std::string& user_id) {
+  std::string token = random_hex(kTokenBytes);
+  std::lock_guard lock(mutex_);
+  tokens_[token] = user_id;
+  return token;
+}
+
+void Accounts::revoke_token(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  tokens_.erase(token);
+}
+
+void Accounts::revoke_tokens_of(const std::string& user_id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(tokens_, [&](const auto& entry) { return entry.second == user_id; });
+}
+
+std::optional<Account> Accounts::account_of_token(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  auto it = tokens_.find(token);
+  if (it == tokens_.end()) return std::nullopt;
+  auto user = users_.find(it->second);
+  if (user == users_.end()) return std::nullopt;
+  return user->second.account;
+}
+
+std::optional<Account> Accounts::find(const std::string& user_id) const {
+  std::lock_guard lock(mutex_);
+  auto it = users_.find(user_id);
+  if (it == users_.end()) return std::nullopt;
+  return it->second.account;
+}
+
+}  // namespace korvel::fake

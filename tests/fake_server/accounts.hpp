@@ -1,0 +1,69 @@
+#pragma once
+// The server's users, unused invite codes and live bearer tokens. Plain state, thread-safe, no HTTP: the
+// routes that speak for it live in auth_state.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/expected.hpp"
+
+namespace korvel::fake {
+
+struct Account {
+  std::string id;  // UUID v4, lowercase hyphenated
+  std::string nickname;
+  std::string display_name;
+  int avatar_id = 1;
+  std::string status = "online";
+};
+
+// The codes the sign-in page knows, sent back as {"error":code}.
+namespace auth_code {
+inline constexpr std::string_view invalid_invite = "invalid_invite";
+inline constexpr std::string_view nickname_taken = "nickname_taken";
+inline constexpr std::string_view invalid_credentials = "invalid_credentials";
+inline constexpr std::string_view invalid_nickname = "invalid_nickname";
+inline constexpr std::string_view invalid_display_name = "invalid_display_name";
+inline constexpr std::string_view invalid_password = "invalid_password";
+inline constexpr std::string_view invalid_avatar = "invalid_avatar";
+}  // namespace auth_code
+
+struct NewAccount {
+  std::string nickname;
+  std::string display_name;
+  std::string password;
+  std::int64_t avatar_id = 1;
+};
+
+class Accounts {
+ public:
+  // Checks the fields in the order the page checks them, then the invite (when `invite` is given), then the
+  // nickname's uniqueness. A used invite is spent only by a successful registration.
+  Expected<Account, std::string> create(const NewAccount& input, const std::optional<std::string>& invite);
+  Expected<Account, std::string> check_password(std::string_view nickname, std::string_view password) const;
+
+  std::string issue_invite();  // 32 lowercase hex digits, valid once
+  std::string issue_token(const std::string& user_id);
+  void revoke_token(const std::string& token);
+  void revoke_tokens_of(const std::string& user_id);
+  std::optional<Account> account_of_token(const std::string& token) const;
+  std::optional<Account> find(const std::string& user_id) const;
+
+ private:
+  struct Stored {
+    Account account;
+    std::string salt;
+    std::string password_hash;
+  };
+  mutable std::mutex mutex_;
+  std::map<std::string, Stored> users_;             // by id
+  std::map<std::string, std::string> by_nickname_;  // lowercased nickname -> id
+  std::map<std::string, bool> invites_;             // code -> unused
+  std::map<std::string, std::string> tokens_;       // token -> id
+};
+
+}  // namespace korvel::fake

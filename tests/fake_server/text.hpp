@@ -1,0 +1,13 @@
+#pragma once
+// Small text helpers shared by the server's files.
+
+#include <string>
+#include <string_view>
+
+namespace korvel::fake {
+
+std::string to_lower(std::string_view text);  // ASCII only: header names, nicknames, hex codes
+std::string random_hex(std::size_t bytes);    // from the system's cryptographic generator
+std::string random_uuid_v4();                 // lowercase hyphenated
+
+}  // namespace korvel::fake
