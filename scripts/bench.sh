@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/bench
 bash scripts/build-page.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF
+# The shell's bench drives a headless browser, which only the test hooks offer.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_TEST_HOOKS=ON
 cmake --build "$build"
 "$build/bench/json_passthrough_bench"
+"$build/bench/shell_ipc_bench"

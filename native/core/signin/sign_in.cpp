@@ -29,7 +29,20 @@ boost::asio::awaitable<Result<User>> sign_in(Session& session, std::string_view 
   co_return std::move(signed_in->user);
 }
 
-boost::asio::awaitable<Answer> finish(CommandContext& ctx, Result<User> user, bool saved) {
+void serialize(std::string& out, const Login& login) {
+  serialize_login(out, login);
+}
+void serialize(std::string& out, const Registration& registration) {
+  serialize_registration(out, registration);
+}
+
+template <class Record>
+boost::asio::awaitable<Answer> run_sign_in(CommandContext& ctx, std::string_view action,
+                                           SignInArgs<Record> args) {
+  std::string body;
+  serialize(body, args.input);
+  bool saved = true;
+  auto user = co_await sign_in(*ctx.session, action, std::move(body), args.remember, saved);
   if (!user) co_return Answer::failure(user.error());
   // After the lock is released: the page may react with commands of its own.
   if (!saved && ctx.events) ctx.events->emit(kSessionNotSavedEvent, "null");
@@ -41,19 +54,11 @@ boost::asio::awaitable<Answer> finish(CommandContext& ctx, Result<User> user, bo
 }  // namespace
 
 boost::asio::awaitable<Answer> LoginCommand::run(CommandContext& ctx, Args args) {
-  std::string body;
-  serialize_login(body, args.input);
-  bool saved = true;
-  auto user = co_await sign_in(*ctx.session, "login", std::move(body), args.remember, saved);
-  co_return co_await finish(ctx, std::move(user), saved);
+  return run_sign_in(ctx, "login", std::move(args));
 }
 
 boost::asio::awaitable<Answer> RegisterCommand::run(CommandContext& ctx, Args args) {
-  std::string body;
-  serialize_registration(body, args.input);
-  bool saved = true;
-  auto user = co_await sign_in(*ctx.session, "register", std::move(body), args.remember, saved);
-  co_return co_await finish(ctx, std::move(user), saved);
+  return run_sign_in(ctx, "register", std::move(args));
 }
 
 }  // namespace korvel

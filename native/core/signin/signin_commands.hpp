@@ -12,27 +12,28 @@ namespace korvel {
 
 inline constexpr std::string_view kSessionNotSavedEvent = "session-not-saved";
 
+// The arguments of `login` and `register`: the record to send and whether to remember the session.
+template <class Record>
+struct SignInArgs {
+  Record input;
+  bool remember = false;
+  static constexpr std::array fields{json::field<&SignInArgs::input>("input"),
+                                     json::field<&SignInArgs::remember>("remember")};
+};
+
 struct LoginCommand {
   static constexpr std::string_view name = "login";
   static constexpr ResultKind result = ResultKind::json;
-  struct Args {
-    Login input;
-    bool remember = false;
-  };
-  static constexpr std::array args{json::field<&Args::input>("input"),
-                                   json::field<&Args::remember>("remember")};
+  using Args = SignInArgs<Login>;
+  static constexpr auto& args = Args::fields;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
 struct RegisterCommand {
   static constexpr std::string_view name = "register";
   static constexpr ResultKind result = ResultKind::json;
-  struct Args {
-    Registration input;
-    bool remember = false;
-  };
-  static constexpr std::array args{json::field<&Args::input>("input"),
-                                   json::field<&Args::remember>("remember")};
+  using Args = SignInArgs<Registration>;
+  static constexpr auto& args = Args::fields;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

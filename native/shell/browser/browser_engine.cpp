@@ -1,0 +1,278 @@
+#include "shell/browser/browser_engine.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+
+#include "shell/browser/fetch_answer.hpp"
+#include "shell/browser/ipc_request.hpp"
+#include "shell/browser/json_fields.hpp"
+#include "shell/browser/local_page.hpp"
+#include "shell/browser/origins.hpp"
+#include "shell/browser/page_shim.hpp"
+#include "shell/browser/post_data_filter.hpp"
+#include "shell/browser/request_route.hpp"
+#include "shell/browser/shell_log.hpp"
+
+namespace korvel::shell {
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kCloseTimeout = std::chrono::seconds(5);
+// A start page that cannot commit would otherwise be re-requested for ever.
+constexpr int kMaxGuardReturns = 3;
+
+// Below this a request body is not worth a scan for its lossy copy.
+constexpr std::size_t kLargeMessage = 64 * 1024;
+
+constexpr std::string_view kEventListen = "plugin:event|listen";
+constexpr std::string_view kEventUnlisten = "plugin:event|unlisten";
+constexpr std::string_view kWindowPrefix = "plugin:window|";
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+std::string not_found_text(std::string_view key) {
+  return "Command " + std::string(key) + " not found";
+}
+
+void log_failure(std::exception_ptr e) {
+  if (!e) return;
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& error) {
+    log_line(std::string("a shell task failed: ") + error.what());
+  } catch (...) {
+    log_line("a shell task failed");
+  }
+}
+
+}  // namespace
+
+BrowserEngine::BrowserEngine(Wiring wiring, const ShellConfig& config, Dispatch dispatch, SetupHook setup)
+    : wiring_(std::move(wiring)),
+      config_(config),
+      dispatch_(std::move(dispatch)),
+      setup_(std::move(setup)),
+      client_(wiring_.strand, wiring_.pipe),
+      window_(client_, page_, config.frame, wiring_.frame_worker, [this] { close_browser(); }),
+      start_deadline_(wiring_.strand),
+      close_deadline_(wiring_.strand) {}
+
+void BrowserEngine::start() {
+  client_.set_message_filter(kLargeMessage, [](std::string& message) { drop_lossy_post_data(message); });
+  subscribe_browser_events();
+  client_.start([this](const std::string& reason) { on_pipe_closed(reason); });
+  start_deadline_.expires_after(kStartTimeout);
+  start_deadline_.async_wait([this](boost::system::error_code ec) {
+    if (ec || started_) return;
+    start_failure_ = "the browser did not come up within " + std::to_string(kStartTimeout.count()) + " s";
+    client_.close();
+  });
+  asio::co_spawn(wiring_.strand, start_sequence(),
+                 [this](std::exception_ptr e, Expected<void, std::string> r) {
+                   start_deadline_.cancel();
+                   if (e) {
+                     log_failure(e);
+                     r = fail(std::string("the start sequence failed"));
+                   }
+                   if (r) {
+                     started_ = true;
+                     return;
+                   }
+                   if (!start_failure_) start_failure_ = r.error();
+                   close_browser();
+                 });
+}
+
+void BrowserEngine::subscribe_browser_events() {
+  // Bound to the browser session (""): Fetch and auto-attach were enabled there.
+  client_.on("Fetch.requestPaused", "", [this](CdpEvent& e) { on_request_paused(e); });
+  client_.on("Target.attachedToTarget", "", [this](CdpEvent& e) { on_attached(e); });
+  // Without target discovery the browser reports a closed window only as its sessions detaching.
+  client_.on("Target.detachedFromTarget", "", [this](CdpEvent& e) { on_target_gone(e); });
+  client_.on("Target.targetDestroyed", "", [this](CdpEvent& e) { on_target_gone(e); });
+}
+
+void BrowserEngine::subscribe_page_events() {
+  client_.on("Page.frameNavigated", page_.session_id, [this](CdpEvent& e) { on_frame_navigated(e); });
+  client_.on("Runtime.bindingCalled", page_.session_id, [this](CdpEvent& e) { on_binding_called(e); });
+}
+
+void BrowserEngine::on_request_paused(CdpEvent& event) {
+  const json& p = event.params;
+  const std::string request_id = json_string(p, "requestId");
+  if (request_id.empty()) return;
+  const json* request = json_member(p, "request");
+  if (!request || !request->is_object()) {
+    client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
+    return;
+  }
+  const Route route = route_request(json_string(*request, "url"), json_string(*request, "method"),
+                                    json_string(p, "resourceType"), config_.remote_host);
+  switch (route.kind) {
+    case RouteKind::asset:
+      serve_asset(request_id, route.url);
+      return;
+    case RouteKind::ipc_preflight:
+      client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, ipc_preflight_answer()));
+      return;
+    case RouteKind::ipc_call:
+      serve_ipc(request_id, *request, json_string(p, "frameId"), route.url);
+      return;
+    case RouteKind::remote:
+      client_.send("Fetch.continueRequest", {{"requestId", request_id}});
+      return;
+    case RouteKind::refuse:
+      break;
+  }
+  client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
+}
+
+void BrowserEngine::serve_asset(const std::string& request_id, const UrlParts& url) {
+  auto file = config_.assets(url.path);
+  FetchAnswer answer;
+  if (file) {
+    const bool html = file->path.ends_with(".html");
+    answer = asset_answer(std::move(*file), html ? config_.html_policy() : std::string());
+  } else {
+    debug_line("no asset for " + url.path + ": " + file.error().reason);
+    answer = asset_miss_answer(file.error());
+  }
+  client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, answer));
+}
+
+void BrowserEngine::serve_ipc(const std::string& request_id, const json& request, std::string_view frame_id,
+                              const UrlParts& url) {
+  std::vector<Header> headers;
+  if (const json* h = json_member(request, "headers")) headers = lowercase_headers(*h);
+  std::string key = ipc_key_from_path(url.path);
+  Responder responder = responder_for(request_id);
+
+  // The call's window is the page target whose top frame sent it; it is local when that frame shows the app
+  // origin and the request says so too.
+  const bool from_main = !page_.target_id.empty() && frame_id == page_.target_id;
+  const std::string_view label = from_main ? kMainLabel : std::string_view();
+  const bool local =
+      from_main && is_local_page(page_.frame_url) && find_header(headers, "origin") == kAppOrigin;
+  if (auto allowed = config_.acl(label, local, key); !allowed) {
+    responder.respond(Answer::failure(std::move(allowed).error()));
+    return;
+  }
+
+  auto body = read_request_body(request);
+  if (!body) {
+    responder.respond(Answer::failure("Command " + key + ": " + body.error()));
+    return;
+  }
+  Call call{std::move(key), std::move(*body), std::move(headers), std::move(responder)};
+  if (call.command.starts_with(kPluginPrefix)) {
+    run_plugin_command(std::move(call));
+    return;
+  }
+  if (dispatch_ && dispatch_(call)) return;
+  call.responder.respond(Answer::failure(not_found_text(call.command)));
+}
+
+void BrowserEngine::run_plugin_command(Call call) {
+  if (call.command == kEventListen) {
+    call.responder.respond(listen_command(listeners_, call.body));
+    return;
+  }
+  if (call.command == kEventUnlisten) {
+    call.responder.respond(unlisten_command(listeners_, call.body));
+    return;
+  }
+  if (call.command.starts_with(kWindowPrefix)) {
+    std::string name = call.command.substr(kWindowPrefix.size());
+    if (const auto op = window_op(name)) {
+      asio::co_spawn(wiring_.strand, window_.run(*op, std::move(name), std::move(call)), log_failure);
+      return;
+    }
+  }
+  call.responder.respond(Answer::failure(not_found_text(call.command)));
+}
+
+// Answers may come from any command thread: the answer is encoded there, and only the sending is marshalled
+// onto the strand. After the run has ended the gate is closed and a late answer is dropped.
+Responder BrowserEngine::responder_for(std::string request_id) {
+  return Responder([gate = wiring_.gate, this, request_id = std::move(request_id)](Answer answer) {
+    std::string params = fulfill_params(request_id, ipc_answer(std::move(answer)));
+    gate->post([this, params = std::move(params)]() mutable {
+      client_.send_text("Fetch.fulfillRequest", std::move(params));
+    });
+  });
+}
+
+void BrowserEngine::deliver_event(const std::string& event, const std::string& json_payload) {
+  if (page_.session_id.empty() || !listeners_.has(event)) return;
+  // DevTools lets eval run during an evaluation by default; the page's listeners called from here must stay
+  // under the page's policy like all its other code.
+  client_.send(
+      "Runtime.evaluate",
+      {{"expression", delivery_expression(event, json_payload)}, {"allowUnsafeEvalBlockedByCSP", false}},
+      page_.session_id);
+}
+
+void BrowserEngine::on_attached(CdpEvent& event) {
+  const json& p = event.params;
+  if (!json_bool(p, "waitingForDebugger"))
+    return;  // there before we asked: the page itself, or browser parts
+  const std::string session = json_string(p, "sessionId");
+  const json* info = json_member(p, "targetInfo");
+  const std::string type = info ? json_string(*info, "type") : std::string();
+  const std::string target = info ? json_string(*info, "targetId") : std::string();
+  // Resumed in the same turn: an opener waiting in window.open would otherwise hang.
+  client_.send("Runtime.runIfWaitingForDebugger", json::object(), session);
+  if (type == "page" && target != page_.target_id) {
+    debug_line("closing a new window");
+    client_.send("Target.closeTarget", {{"targetId", target}});
+  } else {
+    client_.send("Target.detachFromTarget", {{"sessionId", session}});
+  }
+}
+
+void BrowserEngine::on_target_gone(CdpEvent& event) {
+  if (page_.target_id.empty() || json_string(event.params, "targetId") != page_.target_id) return;
+  wiring_.main_exists->store(false);
+  // Closing the window ends the program; a browser without a window would linger otherwise (headless).
+  close_browser();
+}
+
+void BrowserEngine::on_frame_navigated(CdpEvent& event) {
+  const json* frame = json_member(event.params, "frame");
+  if (!frame || json_member(*frame, "parentId")) return;
+  page_.frame_url = json_string(*frame, "url");
+  listeners_.clear();  // a new document: its shim has no listeners yet
+  if (is_local_page(page_.frame_url)) {
+    guard_returns_ = 0;
+    return;
+  }
+  if (!guarding_) return;
+  if (guard_returns_ >= kMaxGuardReturns) {
+    log_line("the window left the app and the start page does not come back");
+    return;
+  }
+  ++guard_returns_;
+  client_.send("Page.navigate", {{"url", kAppStartUrl}}, page_.session_id);
+}
+
+void BrowserEngine::on_binding_called(CdpEvent& event) {
+  if (json_string(event.params, "name") != kResizeBinding) return;
+  asio::co_spawn(wiring_.strand, window_.resize(json_string(event.params, "payload")), log_failure);
+}
+
+void BrowserEngine::close_browser() {
+  if (closing_ || !client_.is_open()) return;
+  closing_ = true;
+  client_.send("Browser.close", json::object());
+  close_deadline_.expires_after(kCloseTimeout);
+  close_deadline_.async_wait([this](boost::system::error_code ec) {
+    if (!ec) client_.close();
+  });
+}
+
+void BrowserEngine::on_pipe_closed(const std::string& reason) {
+  debug_line("the DevTools pipe ended: " + reason);
+  wiring_.main_exists->store(false);
+  start_deadline_.cancel();
+  close_deadline_.cancel();
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,100 @@
+#include "shell/browser/fetch_answer.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "shell/browser/base64.hpp"
+#include "shell/browser/origins.hpp"
+
+namespace korvel::shell {
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kNoContent = 204;
+constexpr int kBadRequest = 400;
+
+constexpr std::string_view kJsonType = "application/json";
+constexpr std::string_view kBytesType = "application/octet-stream";
+constexpr std::string_view kFailureType = "text/plain; charset=utf-8";
+
+struct HeaderConstant {
+  std::string_view name;
+  std::string_view value;
+};
+
+// Carried by every answer to a call: the page may read it, and no cache ever keeps one.
+constexpr HeaderConstant kCallHeaders[] = {
+    {"Access-Control-Allow-Origin", kAppOrigin},
+    {"Cache-Control", "no-store"},
+};
+
+constexpr HeaderConstant kPreflightHeaders[] = {
+    {"Access-Control-Allow-Origin", kAppOrigin},
+    {"Access-Control-Allow-Methods", "POST"},
+    {"Access-Control-Allow-Headers", "content-type, x-chat-peer"},
+    {"Access-Control-Max-Age", "600"},
+};
+
+void add(std::vector<HttpHeader>& headers, std::string_view name, std::string_view value) {
+  headers.push_back({std::string(name), std::string(value)});
+}
+
+std::string_view content_type_of(Answer::Kind kind) {
+  switch (kind) {
+    case Answer::Kind::json:
+      return kJsonType;
+    case Answer::Kind::bytes:
+      return kBytesType;
+    case Answer::Kind::failure:
+      break;
+  }
+  return kFailureType;
+}
+
+}  // namespace
+
+FetchAnswer asset_answer(ServedFile file, std::string_view policy) {
+  FetchAnswer answer{kOk, {}, std::move(file.body)};
+  add(answer.headers, "Content-Type", file.content_type);
+  if (file.path.ends_with(".html")) add(answer.headers, "Content-Security-Policy", policy);
+  return answer;
+}
+
+FetchAnswer asset_miss_answer(const AssetMiss& miss) {
+  FetchAnswer answer{miss.status, {}, miss.reason};
+  add(answer.headers, "Content-Type", kFailureType);
+  return answer;
+}
+
+FetchAnswer ipc_answer(Answer answer) {
+  FetchAnswer out{answer.kind == Answer::Kind::failure ? kBadRequest : kOk, {}, std::move(answer.data)};
+  add(out.headers, "Content-Type", content_type_of(answer.kind));
+  for (const auto& h : kCallHeaders)
+    add(out.headers, h.name, h.value);
+  return out;
+}
+
+FetchAnswer ipc_preflight_answer() {
+  FetchAnswer out{kNoContent, {}, {}};
+  for (const auto& h : kPreflightHeaders)
+    add(out.headers, h.name, h.value);
+  return out;
+}
+
+std::string fulfill_params(std::string_view request_id, const FetchAnswer& answer) {
+  nlohmann::json headers = nlohmann::json::array();
+  for (const auto& h : answer.headers)
+    headers.push_back({{"name", h.name}, {"value", h.value}});
+  // The body is written by hand: base64 needs no escaping, and a 50 MiB answer should not be copied twice.
+  std::string text = "{\"requestId\":";
+  text += nlohmann::json(request_id).dump();
+  text += ",\"responseCode\":";
+  text += std::to_string(answer.status);
+  text += ",\"responseHeaders\":";
+  text += headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text += ",\"body\":\"";
+  text += base64_encode(answer.body);
+  text += "\"}";
+  return text;
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,24 @@
+#pragma once
+// The parts of the window that the DevTools protocol cannot reach: the system frame, the minimum size, the
+// icon, and moves and resizes that the window manager must perform while the mouse button is held.
+
+#include <sys/types.h>
+
+namespace korvel::shell {
+
+enum class ResizeEdge { north, north_east, east, south_east, south, south_west, west, north_west };
+
+// Called on a worker thread of its own, never on the DevTools strand, so an implementation may block briefly.
+class NativeFrame {
+ public:
+  virtual ~NativeFrame() = default;
+
+  // Once per start, after the browser was spawned: find its window (it may not be mapped yet) and make it
+  // frameless, with its minimum size and icon, centred.
+  virtual void attach(pid_t browser_pid) = 0;
+  // Starts a move or a resize from the current pointer position.
+  virtual void start_move() = 0;
+  virtual void start_resize(ResizeEdge edge) = 0;
+};
+
+}  // namespace korvel::shell

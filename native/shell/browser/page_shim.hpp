@@ -1,0 +1,17 @@
+#pragma once
+// The script the host puts into every document before the page's own code runs (through DevTools, so the
+// page's content security policy does not apply to it and needs no digest for it).
+
+#include <string_view>
+
+namespace korvel::shell {
+
+// The binding through which the shim asks for an edge resize; the shim takes it off the page's global object,
+// so that only the shim can call it.
+inline constexpr std::string_view kResizeBinding = "__korvelResize";
+
+// Defines the frozen window.__korvelHost {frameless, on, off, deliver}, blocks the DevTools, reload and
+// context-menu keys, and turns a left press within 6 px of an edge (not when maximized) into a resize.
+std::string_view page_shim_source();
+
+}  // namespace korvel::shell

@@ -1,0 +1,29 @@
+#include "shell/browser/shell_log.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace korvel::shell {
+
+void log_line(std::string_view text) {
+  std::string line = "korvel shell: ";
+  line += text;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+bool debug_enabled() {
+  static const bool enabled = [] {
+    const char* v = std::getenv("KORVEL_SHELL_DEBUG");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  return enabled;
+}
+
+void debug_line(std::string_view text) {
+  if (debug_enabled()) log_line(text);
+}
+
+}  // namespace korvel::shell

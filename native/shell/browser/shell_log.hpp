@@ -1,0 +1,13 @@
+#pragma once
+// Diagnostics of the shell on the standard error stream. The program is a windowed one, so these lines serve
+// diagnosis only; the detailed ones appear only with KORVEL_SHELL_DEBUG=1 in the environment.
+
+#include <string_view>
+
+namespace korvel::shell {
+
+void log_line(std::string_view text);
+bool debug_enabled();
+void debug_line(std::string_view text);
+
+}  // namespace korvel::shell

@@ -1,0 +1,133 @@
+// The order in which the browser is brought up: interception first, then the page session with the shim,
+// then permissions, then the set-up hook, and only then the real start URL, so that no request of the page
+// escapes interception and no call can arrive before the commands' state exists.
+
+#include <array>
+#include <boost/asio/post.hpp>
+#include <vector>
+
+#include "shell/browser/browser_engine.hpp"
+#include "shell/browser/colour.hpp"
+#include "shell/browser/json_fields.hpp"
+#include "shell/browser/origins.hpp"
+#include "shell/browser/page_shim.hpp"
+#include "shell/browser/shell_log.hpp"
+
+namespace korvel::shell {
+namespace {
+
+// One Browser.grantPermissions call holds them all: each call replaces the grants of the one before.
+constexpr std::array<std::string_view, 6> kPermissions = {
+    "audioCapture",   "videoCapture",     "clipboardReadWrite", "clipboardSanitizedWrite",
+    "displayCapture", "speakerSelection",
+};
+
+json permissions() {
+  json list = json::array();
+  for (const auto p : kPermissions)
+    list.push_back(p);
+  return list;
+}
+
+// The page target the browser opened on its start page.
+const json* first_page(const json& targets) {
+  const json* infos = json_member(targets, "targetInfos");
+  if (!infos || !infos->is_array()) return nullptr;
+  for (const auto& info : *infos) {
+    if (json_string(info, "type") == "page") return &info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+asio::awaitable<Expected<json, std::string>> BrowserEngine::step(std::string method, json params,
+                                                                 std::string session) {
+  auto r = co_await client_.call(method, std::move(params), std::move(session));
+  if (!r) co_return fail(method + ": " + r.error().message);
+  co_return std::move(*r);
+}
+
+asio::awaitable<Expected<void, std::string>> BrowserEngine::run_steps(std::vector<CdpStep> steps) {
+  for (auto& s : steps) {
+    if (auto r = co_await step(std::move(s.method), std::move(s.params), std::move(s.session)); !r) {
+      co_return fail(std::move(r).error());
+    }
+  }
+  co_return Expected<void, std::string>{};
+}
+
+// Every JSON parameter is built outside a co_await expression: GCC 12 miscompiles braced JSON inside one.
+asio::awaitable<Expected<void, std::string>> BrowserEngine::start_sequence() {
+  // The pipe takes 0.2 to 0.4 s to come up; a request written earlier simply waits in it.
+  std::vector<CdpStep> interception = {
+      {"Browser.getVersion", json::object(), {}},
+      {"Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}}, {}},
+      {"Target.setAutoAttach",
+       {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+       {}},
+  };
+  if (auto r = co_await run_steps(std::move(interception)); !r) co_return r;
+
+  auto targets = co_await step("Target.getTargets", json::object());
+  if (!targets) co_return fail(targets.error());
+  const json* page = first_page(*targets);
+  if (!page) co_return fail(std::string("the browser opened no page"));
+  const std::string target_id = json_string(*page, "targetId");
+  const std::string start_url = json_string(*page, "url");
+  json attach = {{"targetId", target_id}, {"flatten", true}};
+  auto attached = co_await step("Target.attachToTarget", std::move(attach));
+  if (!attached) co_return fail(attached.error());
+  page_.target_id = target_id;
+  page_.frame_url = start_url;
+  page_.session_id = json_string(*attached, "sessionId");
+  if (page_.session_id.empty()) co_return fail(std::string("Target.attachToTarget gave no session"));
+  wiring_.main_exists->store(true);
+  subscribe_page_events();
+
+  const std::string session = page_.session_id;
+  std::vector<CdpStep> page_setup = {
+      {"Page.addScriptToEvaluateOnNewDocument", {{"source", page_shim_source()}}, session},
+      {"Runtime.addBinding", {{"name", kResizeBinding}}, session},
+  };
+  if (const auto colour = parse_colour(config_.window.background)) {
+    const json rgba = {{"r", colour->r}, {"g", colour->g}, {"b", colour->b}, {"a", 1}};
+    page_setup.push_back({"Emulation.setDefaultBackgroundColorOverride", {{"color", rgba}}, session});
+  }
+  page_setup.push_back({"Page.enable", json::object(), session});
+  page_setup.push_back({"Runtime.enable", json::object(), session});
+  page_setup.push_back(
+      {"Browser.grantPermissions", {{"origin", kAppOrigin}, {"permissions", permissions()}}, {}});
+  page_setup.push_back({"Browser.setDownloadBehavior", {{"behavior", "deny"}}, {}});
+  if (auto r = co_await run_steps(std::move(page_setup)); !r) co_return r;
+
+  if (config_.frame) {
+    asio::post(wiring_.frame_worker, [frame = config_.frame, pid = wiring_.browser_pid] {
+      try {
+        frame->attach(pid);
+      } catch (const std::exception& e) {
+        log_line(std::string("the native frame could not attach: ") + e.what());
+      }
+    });
+  }
+
+  // Page calls are served on this strand, and the page is not loaded yet: no command runs before this
+  // returns.
+  if (setup_) {
+    if (auto r = setup_(wiring_.services); !r) co_return fail(std::move(r).error());
+  }
+
+  json start = {{"url", kAppStartUrl}};
+  auto navigated = co_await step("Page.navigate", std::move(start), session);
+  if (!navigated) co_return fail(navigated.error());
+  if (const auto error = json_string(*navigated, "errorText"); !error.empty()) {
+    co_return fail("the start page did not load: " + error);
+  }
+  guarding_ = true;
+#ifdef KORVEL_TEST_HOOKS
+  if (config_.test.on_navigated) config_.test.on_navigated(client_, session);
+#endif
+  co_return Expected<void, std::string>{};
+}
+
+}  // namespace korvel::shell

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/browser/base64.hpp"
+#include "shell/browser/fetch_answer.hpp"
+
+namespace korvel::shell {
+namespace {
+
+using nlohmann::json;
+
+std::string header(const FetchAnswer& a, std::string_view name) {
+  for (const auto& h : a.headers) {
+    if (h.name == name) return h.value;
+  }
+  return "<absent>";
+}
+
+TEST(IpcAnswer, StatusTypeAndCorsHeadersByKind) {
+  const struct {
+    Answer answer;
+    int status;
+    const char* type;
+  } cases[] = {
+      {Answer::json("{\"a\":1}"), 200, "application/json"},
+      {Answer::bytes(std::string("\0\xFF", 2)), 200, "application/octet-stream"},
+      {Answer::failure("offline"), 400, "text/plain; charset=utf-8"},
+      {Answer::failure("Command x not found"), 400, "text/plain; charset=utf-8"},
+  };
+  for (const auto& c : cases) {
+    const std::string data = c.answer.data;
+    const FetchAnswer a = ipc_answer(c.answer);
+    EXPECT_EQ(a.status, c.status) << data;
+    EXPECT_EQ(a.body, data);
+    EXPECT_EQ(header(a, "Content-Type"), c.type);
+    EXPECT_EQ(header(a, "Access-Control-Allow-Origin"), "http://korvel.localhost");
+    EXPECT_EQ(header(a, "Cache-Control"), "no-store");
+  }
+}
+
+TEST(IpcAnswer, PreflightAdmitsThePageAndItsHeaders) {
+  const FetchAnswer a = ipc_preflight_answer();
+  EXPECT_EQ(a.status, 204);
+  EXPECT_EQ(header(a, "Access-Control-Allow-Origin"), "http://korvel.localhost");
+  EXPECT_EQ(header(a, "Access-Control-Allow-Methods"), "POST");
+  EXPECT_EQ(header(a, "Access-Control-Allow-Headers"), "content-type, x-chat-peer");
+  EXPECT_EQ(header(a, "Access-Control-Max-Age"), "600");
+}
+
+TEST(AssetAnswer, PolicyGoesOnlyWithTheServedHtml) {
+  // A deep link resolves to the page, so what counts is the served path, not the requested one.
+  const struct {
+    const char* served;
+    bool policy;
+  } cases[] = {{"/index.html", true},
+               {"/about.html", true},
+               {"/assets/index.js", false},
+               {"/art/face-1.svg", false},
+               {"/index.html.map", false}};
+  for (const auto& c : cases) {
+    const FetchAnswer a = asset_answer(ServedFile{c.served, "text/x", "body"}, "default-src 'self'");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(header(a, "Content-Type"), "text/x");
+    EXPECT_EQ(header(a, "Content-Security-Policy"), c.policy ? "default-src 'self'" : "<absent>") << c.served;
+  }
+}
+
+TEST(FulfillParams, CarryStatusHeadersAndTheBodyInBase64) {
+  std::string body(70000, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i)
+    body[i] = static_cast<char>(i * 31);
+  const auto params = json::parse(fulfill_params("interception-job-7.0", ipc_answer(Answer::bytes(body))));
+  EXPECT_EQ(params["requestId"], "interception-job-7.0");
+  EXPECT_EQ(params["responseCode"], 200);
+  EXPECT_EQ(params["responseHeaders"][0],
+            (json{{"name", "Content-Type"}, {"value", "application/octet-stream"}}));
+  EXPECT_EQ(base64_decode(params["body"].get<std::string>()), body);
+}
+
+}  // namespace
+}  // namespace korvel::shell
