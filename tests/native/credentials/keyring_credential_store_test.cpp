@@ -16,14 +16,14 @@
 #include "core/credentials/credential_names.hpp"
 #include "core/credentials/keyring_credential_store.hpp"
 #include "fake_secret_backend.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
 using credtest::FakeSecretBackend;
-using credtest::TempDir;
+using korvel::testing::TempDir;
 
 constexpr std::string_view kOrigin = "https://chat.example";
 constexpr std::string_view kTarget = "app.test/https://chat.example";

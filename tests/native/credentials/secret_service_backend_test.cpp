@@ -13,7 +13,7 @@
 #include "core/credentials/credential_names.hpp"
 #include "core/credentials/keyring_credential_store.hpp"
 #include "core/credentials/secret_service_backend.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace korvel {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(SecretService, RefusesTargetsTheServiceCannotCarry) {
 // The store on top of the real service: remember, restore, forget; and an empty entry that someone else put
 // there.
 TEST_F(SecretService, StoreRoundTrip) {
-  credtest::TempDir temp;
+  korvel::testing::TempDir temp;
   const std::string t = target();
   auto backend = std::make_shared<SecretServiceBackend>(kIdentifier);
   KeyringCredentialStore store(remember_marker_path(temp.path(), kOrigin), t, backend);
@@ -153,7 +153,7 @@ class BreakDirectoryAfterWrite final : public SecretBackend {
 };
 
 TEST_F(SecretService, StoreWhoseMarkerCannotBeCreatedLeavesNoSecret) {
-  credtest::TempDir temp;
+  korvel::testing::TempDir temp;
   const std::string t = target();
   const fs::path data_dir = temp.path() / "data";
   auto breaking = std::make_shared<BreakDirectoryAfterWrite>(backend_, data_dir);

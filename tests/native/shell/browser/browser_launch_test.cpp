@@ -12,7 +12,7 @@
 #include "shell/browser/browser_profile.hpp"
 #include "shell/browser/chromium_process.hpp"
 #include "shell/browser/shell.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace korvel::shell {
 namespace {

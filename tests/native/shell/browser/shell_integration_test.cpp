@@ -23,7 +23,7 @@
 #include "shell/browser/devtools_client.hpp"
 #include "shell/browser/json_fields.hpp"
 #include "shell/browser/shell.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace korvel::shell {
 namespace {

@@ -1,22 +1,20 @@
 #pragma once
-// A fresh directory per test, removed afterwards.
-
-#include <gtest/gtest.h>
+// A fresh folder under the system's temporary folder, removed with everything in it.
 
 #include <unistd.h>
-#include <atomic>
+
 #include <filesystem>
+#include <random>
 #include <string>
 
-namespace korvel::credtest {
+namespace korvel::testing {
 
 class TempDir {
  public:
   TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::path(::testing::TempDir()) /
-            ("korvel-cred-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvel-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
@@ -25,11 +23,10 @@ class TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace korvel::credtest
+}  // namespace korvel::testing
