@@ -1,50 +1,118 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
-import { invoke } from "../core/host-bridge";
+import { invoke, listen } from "../core/host-bridge";
+import { FIRST_AVATAR } from "../widgets/avatars";
+import type { User } from "../widgets/user";
+import { AuthPanel } from "./AuthPanel";
+import { LoginScene } from "./LoginScene";
+import { SESSION_NOT_SAVED_EVENT, sessionTexts } from "./session-texts";
+import { SignedInRoot } from "./SignedInRoot";
+import { WindowBar } from "./WindowBar";
 
-interface User {
-  id: string;
-  nickname: string;
-  display_name: string;
-  avatar_id: number;
-  status: string;
-}
-
-type Outcome =
-  { kind: "pending" } | { kind: "user"; user: User } | { kind: "none" } | { kind: "failed"; code: string };
-
-// The first page root: it only shows that the bridge reaches the host. The page shell replaces it.
+// The page root: it settles the remembered session once, then shows the sign-in screen or the signed-in home,
+// and carries one notice line between them.
 export function App() {
-  const [outcome, setOutcome] = useState<Outcome>({ kind: "pending" });
+  const [user, setUser] = useState<User | null>(null);
+  const [restoring, setRestoring] = useState(true);
+  const [notice, setNotice] = useState("");
+  const [player, setPlayer] = useState(FIRST_AVATAR);
+  const [preview, setPreview] = useState("");
+  const [signingOut, setSigningOut] = useState(false);
+  // Kept across the development double mount, so the host is asked to restore exactly once per page.
+  const restore = useRef<Promise<User | null> | null>(null);
 
   useEffect(() => {
-    let current = true;
-    invoke<User | null>("restore_session").then(
-      (user) => current && setOutcome(user ? { kind: "user", user } : { kind: "none" }),
-      (code: unknown) => current && setOutcome({ kind: "failed", code: String(code) }),
+    let mounted = true;
+    let unlisten: (() => void) | undefined;
+    listen(SESSION_NOT_SAVED_EVENT, () => {
+      if (mounted) setNotice(sessionTexts.notSaved);
+    }).then(
+      (stop) => {
+        if (mounted) unlisten = stop;
+        else stop();
+      },
+      // Without the listener the sign-in still works; only this one warning can no longer show.
+      () => {},
     );
+
+    restore.current ??= invoke<User | null>("restore_session");
+    restore.current
+      .then(
+        (restored) => {
+          if (mounted) setUser(restored ?? null);
+        },
+        (failure: unknown) => {
+          if (!mounted) return;
+          setNotice(failure === "offline" ? sessionTexts.restoreOffline : sessionTexts.restoreFailed);
+        },
+      )
+      .finally(() => {
+        if (mounted) setRestoring(false);
+      });
     return () => {
-      current = false;
+      mounted = false;
+      unlisten?.();
     };
   }, []);
 
+  const signOutLocally = useCallback(() => {
+    setPlayer(FIRST_AVATAR);
+    setPreview("");
+    setUser(null);
+  }, []);
+
+  // The page signs out even when the server did not confirm it: the host has dropped the session either way.
+  const onLogout = useCallback(async () => {
+    setSigningOut(true);
+    setNotice("");
+    try {
+      await invoke<null>("logout");
+    } catch {
+      setNotice(sessionTexts.logoutUnconfirmed);
+    }
+    signOutLocally();
+    setSigningOut(false);
+  }, [signOutLocally]);
+
+  const onExpired = useCallback(() => {
+    signOutLocally();
+    setNotice(sessionTexts.expired);
+  }, [signOutLocally]);
+
+  const resetNotice = useCallback(() => setNotice(""), []);
+
   return (
     <main className="shell">
-      <h1>Korvel Zari</h1>
-      <p role="status">{describe(outcome)}</p>
+      <WindowBar />
+      {user ? (
+        <SignedInRoot
+          key={user.id}
+          initial={user}
+          notice={notice}
+          dismiss={resetNotice}
+          signingOut={signingOut}
+          onLogout={onLogout}
+          onExpired={onExpired}
+        />
+      ) : (
+        <div className="screen">
+          <LoginScene player={player} name={preview} />
+          <section className="panel" aria-label="Аккаунт">
+            {restoring ? (
+              <p role="status">{sessionTexts.connecting}</p>
+            ) : (
+              <AuthPanel
+                onUser={setUser}
+                player={player}
+                choose={setPlayer}
+                notice={notice}
+                resetNotice={resetNotice}
+                setPreview={setPreview}
+              />
+            )}
+          </section>
+        </div>
+      )}
     </main>
   );
-}
-
-function describe(outcome: Outcome): string {
-  switch (outcome.kind) {
-    case "pending":
-      return "Подключение…";
-    case "user":
-      return outcome.user.nickname;
-    case "none":
-      return "нет сессии";
-    case "failed":
-      return outcome.code;
-  }
 }

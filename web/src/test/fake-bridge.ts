@@ -1,0 +1,159 @@
+// A scripted stand-in for the native host, for vitest. It answers the page's real bridge at its transport (the
+// IPC fetch and the injected host shim), so every test also runs the bridge's own encoding and error mapping.
+//
+//   const bridge = installFakeBridge();
+//   bridge.answer("restore_session", null);          // every call resolves with this JSON value
+//   bridge.fail("login", "invalid_credentials");     // every call rejects with this code
+//   bridge.refuse("logout", "not allowed");          // a refusal text of the shell, no error code
+//   const held = bridge.hold("login");               // the next call waits for held.resolve / held.reject
+//   bridge.emit("session-not-saved", null);          // a host event to every listener
+//   bridge.callsOf("login")                          // the argument objects the page sent
+//
+// A command with nothing scripted fails with a shell text, which the page shows as its "internal" text.
+import { vi } from "vitest";
+
+import type { KorvelHost } from "../core/host-bridge";
+
+const IPC_PREFIX = "http://ipc.localhost/";
+const LISTEN = "plugin:event|listen";
+const UNLISTEN = "plugin:event|unlisten";
+
+export const UNSCRIPTED = "fake bridge: nothing scripted for this command";
+
+export interface Call {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+type Outcome = { ok: true; value: unknown } | { ok: false; text: string };
+
+export interface Held {
+  // Resolves once the page has made the held call.
+  readonly called: Promise<Record<string, unknown>>;
+  resolve(value: unknown): void;
+  reject(code: string): void;
+}
+
+export interface FakeBridgeOptions {
+  frameless?: boolean;
+  // Subscriptions to host events fail with this text instead of being granted.
+  refuseListen?: string;
+}
+
+export interface FakeBridge {
+  readonly calls: readonly Call[];
+  answer(command: string, value: unknown): void;
+  fail(command: string, code: string): void;
+  refuse(command: string, text: string): void;
+  // Computes each answer from the arguments; throw a string to fail with it.
+  handle(command: string, handler: (args: Record<string, unknown>) => unknown): void;
+  hold(command: string): Held;
+  emit(event: string, payload: unknown): void;
+  callsOf(command: string): Record<string, unknown>[];
+  listenerCount(event: string): number;
+}
+
+function response(outcome: Outcome): Response {
+  if (outcome.ok) {
+    return new Response(JSON.stringify(outcome.value ?? null), {
+      status: 200,
+      headers: { "Content-Type": "application/json" },
+    });
+  }
+  return new Response(outcome.text, { status: 400, headers: { "Content-Type": "text/plain" } });
+}
+
+function settle(run: () => unknown): Promise<Outcome> {
+  return Promise.resolve()
+    .then(run)
+    .then(
+      (value): Outcome => ({ ok: true, value }),
+      (failure: unknown): Outcome => ({ ok: false, text: String(failure) }),
+    );
+}
+
+export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
+  const calls: Call[] = [];
+  const handlers = new Map<string, (args: Record<string, unknown>) => unknown>();
+  const holds = new Map<string, Array<(args: Record<string, unknown>) => Promise<Outcome>>>();
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  let nextEventId = 1;
+
+  const shim: KorvelHost = {
+    frameless: options.frameless ?? false,
+    deliver(event, payload) {
+      for (const handler of [...(listeners.get(event) ?? [])]) handler(payload);
+    },
+    on(event, handler) {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event)!.add(handler);
+    },
+    off(event, handler) {
+      listeners.get(event)?.delete(handler);
+    },
+  };
+
+  function builtIn(command: string): ((args: Record<string, unknown>) => unknown) | undefined {
+    if (command === LISTEN) {
+      return () => {
+        if (options.refuseListen !== undefined) throw options.refuseListen;
+        return nextEventId++;
+      };
+    }
+    if (command === UNLISTEN) return () => null;
+    return undefined;
+  }
+
+  async function dispatch(command: string, args: Record<string, unknown>): Promise<Outcome> {
+    calls.push({ command, args });
+    const held = holds.get(command)?.shift();
+    if (held) return held(args);
+    const handler = handlers.get(command) ?? builtIn(command);
+    if (!handler) return { ok: false, text: UNSCRIPTED };
+    return settle(() => handler(args));
+  }
+
+  const fetch = vi.fn(async (input: RequestInfo | URL, init?: RequestInit) => {
+    const url = String(input instanceof Request ? input.url : input);
+    if (!url.startsWith(IPC_PREFIX)) throw new TypeError(`fake bridge: no network for ${url}`);
+    const command = decodeURIComponent(url.slice(IPC_PREFIX.length));
+    const body = typeof init?.body === "string" ? init.body : "{}";
+    return response(await dispatch(command, JSON.parse(body) as Record<string, unknown>));
+  });
+
+  vi.stubGlobal("fetch", fetch);
+  vi.stubGlobal("__korvelHost", shim);
+
+  return {
+    calls,
+    answer: (command, value) => void handlers.set(command, () => value),
+    fail: (command, code) =>
+      void handlers.set(command, () => {
+        throw code;
+      }),
+    refuse: (command, text) =>
+      void handlers.set(command, () => {
+        throw text;
+      }),
+    handle: (command, handler) => void handlers.set(command, handler),
+    hold(command) {
+      let markCalled!: (args: Record<string, unknown>) => void;
+      let finish!: (outcome: Outcome) => void;
+      const called = new Promise<Record<string, unknown>>((resolve) => (markCalled = resolve));
+      const outcome = new Promise<Outcome>((resolve) => (finish = resolve));
+      if (!holds.has(command)) holds.set(command, []);
+      holds.get(command)!.push((args) => {
+        markCalled(args);
+        return outcome;
+      });
+      return {
+        called,
+        resolve: (value) => finish({ ok: true, value }),
+        reject: (code) => finish({ ok: false, text: code }),
+      };
+    },
+    emit: (event, payload) => shim.deliver(event, payload),
+    callsOf: (command) => calls.filter((call) => call.command === command).map((call) => call.args),
+    listenerCount: (event) => listeners.get(event)?.size ?? 0,
+  };
+}
