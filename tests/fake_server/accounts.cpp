@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 #include "fake_server/text.hpp"
 
 namespace korvel::fake {
@@ -16,6 +18,7 @@ constexpr std::int64_t kAvatarMin = 1, kAvatarMax = 6;
 constexpr std::size_t kInviteBytes = 16;
 constexpr std::size_t kTokenBytes = 32;
 constexpr std::size_t kSaltBytes = 16;
+constexpr std::string_view kStatusNames[] = {"online", "away", "busy"};
 
 std::size_t code_points(std::string_view utf8) {
   std::size_t n = 0;
@@ -53,11 +56,22 @@ std::string hash_password(const std::string& salt, std::string_view password) {
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+bool valid_status(std::string_view status) {
+  for (std::string_view name : kStatusNames) {
+    if (status == name) return true;
+  }
+  return false;
+}
+
 bool same_secret(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
+
+bool is_valid_nickname(std::string_view nickname) {
+  return valid_nickname(nickname);
+}
 
 Expected<Account, std::string> Accounts::create(const NewAccount& input,
                                                 const std::optional<std::string>& invite) {
@@ -140,6 +154,61 @@ std::optional<Account> Accounts::find(const std::string& user_id) const {
   auto it = users_.find(user_id);
   if (it == users_.end()) return std::nullopt;
   return it->second.account;
+}
+
+std::optional<Account> Accounts::find_by_nickname(std::string_view nickname) const {
+  std::lock_guard lock(mutex_);
+  auto id = by_nickname_.find(to_lower(nickname));
+  if (id == by_nickname_.end()) return std::nullopt;
+  return users_.at(id->second).account;
+}
+
+bool Accounts::holds_token(const std::string& user_id) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(tokens_.begin(), tokens_.end(),
+                     [&](const auto& entry) { return entry.second == user_id; });
+}
+
+Expected<Account, std::string> Accounts::update_profile(const std::string& user_id,
+                                                        const ProfileChange& change) {
+  if (!valid_nickname(change.nickname)) return fail(std::string(auth_code::invalid_nickname));
+  if (!valid_display_name(change.display_name)) return fail(std::string(auth_code::invalid_display_name));
+  if (change.avatar_id < kAvatarMin || change.avatar_id > kAvatarMax) {
+    return fail(std::string(auth_code::invalid_avatar));
+  }
+  if (!valid_status(change.status)) return fail(std::string(auth_code::invalid_status));
+  const std::string nickname_key = to_lower(change.nickname);
+
+  std::lock_guard lock(mutex_);
+  auto user = users_.find(user_id);
+  if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
+  Account& account = user->second.account;
+  auto holder = by_nickname_.find(nickname_key);
+  if (holder != by_nickname_.end() && holder->second != user_id) {
+    return fail(std::string(auth_code::nickname_taken));
+  }
+  by_nickname_.erase(to_lower(account.nickname));
+  by_nickname_[nickname_key] = user_id;
+  account.nickname = change.nickname;
+  account.display_name = change.display_name;
+  account.avatar_id = static_cast<int>(change.avatar_id);
+  account.status = change.status;
+  return account;
+}
+
+Expected<void, std::string> Accounts::change_password(const std::string& user_id, std::string_view current,
+                                                      std::string_view next) {
+  std::lock_guard lock(mutex_);
+  auto user = users_.find(user_id);
+  if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
+  Stored& stored = user->second;
+  if (!same_secret(stored.password_hash, hash_password(stored.salt, current))) {
+    return fail(std::string(auth_code::invalid_credentials));
+  }
+  if (!valid_password(next)) return fail(std::string(auth_code::invalid_password));
+  stored.salt = random_hex(kSaltBytes);
+  stored.password_hash = hash_password(stored.salt, next);
+  return {};
 }
 
 }  // namespace korvel::fake

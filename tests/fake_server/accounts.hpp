@@ -30,6 +30,7 @@ inline constexpr std::string_view invalid_nickname = "invalid_nickname";
 inline constexpr std::string_view invalid_display_name = "invalid_display_name";
 inline constexpr std::string_view invalid_password = "invalid_password";
 inline constexpr std::string_view invalid_avatar = "invalid_avatar";
+inline constexpr std::string_view invalid_status = "invalid_status";
 }  // namespace auth_code
 
 struct NewAccount {
@@ -38,6 +39,17 @@ struct NewAccount {
   std::string password;
   std::int64_t avatar_id = 1;
 };
+
+// A whole profile as the profile editor sends it.
+struct ProfileChange {
+  std::string display_name;
+  std::string nickname;
+  std::int64_t avatar_id = 1;
+  std::string status;
+};
+
+// 3 to 24 ASCII letters, digits or "_": the nickname rule of registration, profile changes and search.
+bool is_valid_nickname(std::string_view nickname);
 
 class Accounts {
  public:
@@ -52,6 +64,14 @@ class Accounts {
   void revoke_tokens_of(const std::string& user_id);
   std::optional<Account> account_of_token(const std::string& token) const;
   std::optional<Account> find(const std::string& user_id) const;
+  std::optional<Account> find_by_nickname(std::string_view nickname) const;  // in any case
+  bool holds_token(const std::string& user_id) const;                        // signed in somewhere
+
+  // The registration checks plus the status name; a user may keep, or recase, their own nickname.
+  Expected<Account, std::string> update_profile(const std::string& user_id, const ProfileChange& change);
+  // invalid_credentials when `current` is wrong, invalid_password when `next` is out of limits.
+  Expected<void, std::string> change_password(const std::string& user_id, std::string_view current,
+                                              std::string_view next);
 
  private:
   struct Stored {

@@ -1,6 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N]
-// The stateful sign-in server for development and the browser tests. Prints where it listens and the invite
-// codes it issued, one per line, then serves until SIGTERM or SIGINT.
+// The stateful sign-in, profile and friends server for development and the browser tests. Prints where it
+// listens and the invite codes it issued, one per line, then serves until SIGTERM or SIGINT.
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "fake_server/auth_state.hpp"
 #include "fake_server/certificates.hpp"
 #include "fake_server/fake_server.hpp"
+#include "fake_server/social_state.hpp"
 
 namespace {
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
   }
   korvel::fake::AuthState auth;
   auth.install(server);
+  korvel::fake::SocialState social(auth.accounts());
+  social.install(server);
 
   std::cout << "listening " << server.base_url() << "\n";
   for (unsigned long i = 0; i < options->invites; ++i)
