@@ -1,0 +1,27 @@
+#pragma once
+// Everything the shell is given that is fixed at build time: the configuration, the checked permission
+// tables and the page's files. Built once, before the shell exists.
+
+#include <span>
+#include <string>
+
+#include "app/config/app_config.hpp"
+#include "core/base/expected.hpp"
+#include "shell/assets/embedded_asset.hpp"
+
+namespace korvel::app {
+
+struct AppContext {
+  AppConfig config;
+  std::span<const shell::EmbeddedAsset> assets;
+};
+
+// Fails only for a broken build: a constant that does not parse, a window pattern the permission check would
+// misread, or a page without its start file.
+Expected<AppContext, std::string> build_app_context(std::span<const shell::EmbeddedAsset> assets);
+
+// The page draws its own window bar, so the first window labelled "main" loses its system frame; any other
+// window keeps what it was configured with.
+void remove_main_decorations(AppConfig& config);
+
+}  // namespace korvel::app

@@ -1,0 +1,35 @@
+#include "app/calls_in_flight.hpp"
+
+namespace korvel::app {
+
+std::shared_ptr<void> CallsInFlight::enter() {
+  {
+    std::lock_guard lock(mutex_);
+    ++count_;
+  }
+  return std::shared_ptr<void>(nullptr, [this](void*) { leave(); });
+}
+
+void CallsInFlight::leave() {
+  std::lock_guard lock(mutex_);
+  if (--count_ == 0) idle_.notify_all();
+}
+
+void CallsInFlight::track(Call& call) {
+  // Responder::Send must be copyable, so the original responder is shared; the token goes with the forwarder
+  // and is released when the forwarder is, right after the answer went out.
+  auto inner = std::make_shared<Responder>(std::move(call.responder));
+  call.responder = Responder([inner, token = enter()](Answer answer) { inner->respond(std::move(answer)); });
+}
+
+bool CallsInFlight::wait_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return count_ == 0; });
+}
+
+std::size_t CallsInFlight::count() {
+  std::lock_guard lock(mutex_);
+  return count_;
+}
+
+}  // namespace korvel::app

@@ -1,0 +1,24 @@
+#pragma once
+// Where this start's data lives, which chat server it talks to, and how the shell is set up: in a release
+// build all of it follows from the built-in configuration and the XDG folders; a test build may change it
+// through its KORVEL_TEST_ variables (app/test_hooks.hpp).
+
+#include <string>
+
+#include "app/environment.hpp"
+#include "app/setup_app.hpp"
+#include "core/base/expected.hpp"
+#include "shell/browser/shell_config.hpp"
+
+namespace korvel::app {
+
+struct LaunchPlan {
+  shell::ShellConfig shell;
+  SetupPlan setup;
+};
+
+// Fails when there is no data folder (the browser's profile lives in it) or, in a test build, when a test
+// variable is malformed.
+Expected<LaunchPlan, std::string> plan_launch(const Environment& env);
+
+}  // namespace korvel::app

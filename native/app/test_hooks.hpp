@@ -1,0 +1,44 @@
+#pragma once
+// Development and test builds only (KORVEL_TEST_HOOKS): the hooks that the end-to-end tests, scripts/run.sh
+// and the shell benchmark set through the environment. A release build compiles none of this, reads none of
+// these variables, and always talks to the built-in chat server with the system's certificate store.
+//
+//   KORVEL_TEST_CHAT_URL=https://127.0.0.1:PORT/v1
+//                                the chat server's base URL instead of the built-in one
+//   KORVEL_TEST_CA_FILE=FILE     one more certificate authority (PEM) to trust, besides the system's store
+//   KORVEL_TEST_DATA_DIR=DIR     the application's data folder itself (marker, browser profile), for
+//   isolation KORVEL_TEST_HEADLESS=1       the browser without a window, and no native frame
+//   KORVEL_TEST_FAKE_MEDIA=1     fake capture devices, every capture prompt accepted
+//   KORVEL_TEST_DEVTOOLS_PORT=1  a DevTools port on 127.0.0.1 beside the pipe, for Playwright; the browser
+//                                writes it to DIR/webview/DevToolsActivePort
+//   KORVEL_TEST_BROWSER_LOG=FILE the browser's own output, which is otherwise discarded
+//
+// Switches take "1" or "0"; an empty variable counts as unset. Any other value stops the start, so that a
+// typo never runs a test against something it did not ask for.
+
+#ifdef KORVEL_TEST_HOOKS
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/environment.hpp"
+#include "core/base/expected.hpp"
+
+namespace korvel::app {
+
+struct TestSettings {
+  std::optional<std::string> chat_url;
+  std::string ca_file;
+  std::optional<std::filesystem::path> data_dir;
+  bool headless = false;
+  bool fake_media = false;
+  bool devtools_port = false;
+  std::optional<std::filesystem::path> browser_log;
+};
+
+Expected<TestSettings, std::string> read_test_settings(const Environment& env);
+
+}  // namespace korvel::app
+
+#endif  // KORVEL_TEST_HOOKS

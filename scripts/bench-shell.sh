@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds an optimised test build of the host and prints the shell's figures: cold start and the bridge's
+# round trip against a bare Chromium showing the same page, the process tree's memory, and the raw IPC
+# transfers of 8 and 50 MiB each way. Headless throughout; no display is needed. Not part of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+build=build/bench-shell
+bash scripts/build-page.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON -DKORVEL_TEST_HOOKS=ON >/dev/null
+targets=(korvel-zari)
+# The shell's own benchmark of raw transfers, where that part of the shell is built.
+cmake --build "$build" --target help | grep -q '^shell_ipc_bench:' && targets+=(shell_ipc_bench)
+cmake --build "$build" --target "${targets[@]}"
+
+node --experimental-websocket --no-warnings bench/shell_start_bench.mjs "$build/native/app/korvel-zari" web/dist 5
+if [ -x "$build/bench/shell_ipc_bench" ]; then
+  echo "shell: raw IPC transfers, at the shell level (no host command carries raw bytes yet)"
+  "$build/bench/shell_ipc_bench"
+fi

@@ -1,0 +1,50 @@
+// What most tests start from: a fake server with invites and a scratch folder, cleaned up after the test.
+
+import path from "node:path";
+
+import { startFakeServer } from "./fake_server.mjs";
+import { Host, removeDir, scratchDir } from "./host.mjs";
+
+let counter = 0;
+
+// Runs `body({server, dir, startHost})`; every host and the server are stopped afterwards, passed or failed.
+export async function withServer(t, body, { invites = 3 } = {}) {
+  const dir = scratchDir(String(++counter));
+  const server = await startFakeServer({ certDir: path.join(dir, "ca"), invites });
+  const hosts = [];
+  const startHost = async ({ dataDir = path.join(dir, "data"), extra } = {}) => {
+    const host = await Host.start({ server, dataDir, extra });
+    hosts.push(host);
+    return host;
+  };
+  try {
+    await body({ server, dir, startHost });
+  } catch (error) {
+    for (const host of hosts) {
+      t.diagnostic(`host output:\n${host.child.output}\nbrowser log tail:\n${host.browserLog()}`);
+    }
+    throw error;
+  } finally {
+    for (const host of hosts) await host.dispose();
+    await server.stop();
+    await removeDir(dir);
+  }
+}
+
+// A registration of a fresh user with one of the server's invites.
+export function registration(invite, nickname, { remember = true } = {}) {
+  return {
+    input: {
+      invite,
+      nickname,
+      display_name: `Имя ${nickname}`,
+      password: `password-${nickname}`,
+      avatar_id: 2,
+    },
+    remember,
+  };
+}
+
+export function login(nickname, { remember = true, password = `password-${nickname}` } = {}) {
+  return { input: { nickname, password }, remember };
+}

@@ -1,0 +1,142 @@
+// The page as the host serves and guards it: the production policy in force while the page loads, nothing
+// reaching the network, navigations away and new windows refused.
+
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { withServer } from "./harness/fixture.mjs";
+import { APP_URL } from "./harness/host.mjs";
+import { startLoopbackListener } from "./harness/loopback_listener.mjs";
+import { sleep } from "./harness/processes.mjs";
+
+// Records every policy violation from the first script of each document on.
+const RECORD_VIOLATIONS = `
+  window.__violations = [];
+  document.addEventListener("securitypolicyviolation", (e) =>
+    window.__violations.push({ directive: e.effectiveDirective, blocked: e.blockedURI }));
+`;
+
+test("the page loads under its policy, and the policy refuses what the page does not carry", async (t) => {
+  await withServer(t, async ({ startHost }) => {
+    const host = await startHost();
+    const page = host.page;
+    await page.addInitScript(RECORD_VIOLATIONS);
+    // The page loaded before the recorder existed: load it again under the recorder.
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
+    assert.equal(page.url(), APP_URL);
+    assert.deepEqual(
+      await page.evaluate(() => window.__violations),
+      [],
+      "the page itself needs no exception",
+    );
+
+    const probe = await page.evaluate(async () => {
+      const script = document.createElement("script");
+      script.textContent = "window.__inlineRan = true";
+      document.head.appendChild(script);
+      // From a timer, not from the evaluation itself: DevTools lifts the eval ban while it evaluates.
+      const evalRefused = await new Promise((resolve) =>
+        setTimeout(() => {
+          try {
+            eval("1");
+            resolve(false);
+          } catch {
+            resolve(true);
+          }
+        }, 0),
+      );
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return { inlineRan: window.__inlineRan === true, evalRefused, violations: window.__violations };
+    });
+    assert.equal(probe.inlineRan, false);
+    assert.equal(probe.evalRefused, true);
+    const directives = probe.violations.map((v) => v.directive);
+    assert.ok(directives.includes("script-src-elem"), JSON.stringify(probe.violations));
+    assert.ok(directives.includes("script-src"), JSON.stringify(probe.violations));
+  });
+});
+
+test("nothing the page asks for reaches a loopback listener", async (t) => {
+  const listener = await startLoopbackListener();
+  try {
+    await withServer(t, async ({ startHost }) => {
+      const host = await startHost();
+      const target = `127.0.0.1:${listener.port}`;
+      const outcome = await host.page.evaluate(async (target) => {
+        const attempt = async (url, init) => {
+          try {
+            await fetch(url, init);
+            return "loaded";
+          } catch {
+            return "refused";
+          }
+        };
+        const image = (url) =>
+          new Promise((resolve) => {
+            const img = new Image();
+            img.onload = () => resolve("loaded");
+            img.onerror = () => resolve("refused");
+            img.src = url;
+            document.body.appendChild(img);
+          });
+        // Its result only says whether it was queued; the listener's count is what tells.
+        navigator.sendBeacon(`http://${target}/beacon`, "x");
+        return {
+          http: await attempt(`http://${target}/probe`),
+          https: await attempt(`https://${target}/probe`),
+          noCors: await attempt(`http://${target}/probe`, { mode: "no-cors" }),
+          image: await image(`http://${target}/probe.png`),
+        };
+      }, target);
+      assert.deepEqual(outcome, { http: "refused", https: "refused", noCors: "refused", image: "refused" });
+      await sleep(500);
+      assert.equal(listener.connections(), 0);
+    });
+  } finally {
+    await listener.close();
+  }
+});
+
+test("navigations away from the app and new windows are refused; the page keeps its state", async (t) => {
+  const listener = await startLoopbackListener();
+  try {
+    await withServer(t, async ({ startHost }) => {
+      const host = await startHost();
+      const page = host.page;
+      await page.evaluate(() => {
+        window.__marker = 42;
+      });
+      const elsewhere = [
+        `http://127.0.0.1:${listener.port}/`,
+        "https://korvel.localhost/",
+        "http://korvel.localhost:8080/",
+      ];
+      for (const url of elsewhere) {
+        await page.evaluate((url) => {
+          location.href = url;
+        }, url);
+        await sleep(400);
+        assert.equal(page.url(), APP_URL, url);
+        assert.equal(await page.evaluate(() => window.__marker), 42, `${url} replaced the page`);
+      }
+
+      const popup = await page.evaluate(async () => {
+        const opened = window.open("/elsewhere", "_blank");
+        for (let i = 0; i < 100 && opened && !opened.closed; i++) await new Promise((r) => setTimeout(r, 20));
+        return { opened: opened !== null, closed: !opened || opened.closed };
+      });
+      assert.equal(popup.closed, true, "the new window was not closed");
+      await sleep(200);
+      const pages = host.browser.contexts().flatMap((c) => c.pages());
+      assert.deepEqual(
+        pages.map((p) => p.url()),
+        [APP_URL],
+      );
+      assert.equal(await page.evaluate(() => window.__marker), 42);
+      assert.equal(listener.connections(), 0);
+    });
+  } finally {
+    await listener.close();
+  }
+});

@@ -1,0 +1,243 @@
+// The set-up hook and the dispatcher as the shell runs them, against the fake server: what is fatal, what
+// is not, the commands reaching their tasks, and the keepalive ending with the window.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/setup_app.hpp"
+#include "fake_server/auth_state.hpp"
+#include "fake_server/certificates.hpp"
+#include "fake_server/fake_server.hpp"
+
+namespace korvel::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "korvel-setup-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fake::TestCertificates& certificates() {
+  static const fake::TestCertificates certs = [] {
+    auto made = fake::TestCertificates::generate((fs::temp_directory_path() / "korvel-test-certs").string());
+    if (!made) {
+      ADD_FAILURE() << made.error();
+      std::abort();
+    }
+    return *made;
+  }();
+  return certs;
+}
+
+class Events : public HostEvents {
+ public:
+  void emit(std::string_view event, std::string_view payload) override {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(std::string(event) + " " + std::string(payload));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
+class Window : public HostWindow {
+ public:
+  bool main_exists() override { return exists.load(); }
+  std::atomic<bool> exists{true};
+};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  SetupTest() : server(certificates()) { auth.install(server); }
+
+  ~SetupTest() override {
+    // The keepalive must be gone before the state it uses.
+    window.exists = false;
+    for (int i = 0; i < 2000 && app.session && !app.keepalive_ended; ++i)
+      std::this_thread::sleep_for(5ms);
+    if (app.session && !app.keepalive_ended) std::abort();
+  }
+
+  SetupPlan plan() {
+    SetupPlan p;
+    p.dirs = {folder.path() / "data", folder.path() / "cache"};
+    p.base_url = server.base_url();
+    p.http.extra_ca_file = certificates().ca_file;
+    p.keepalive = {[this](std::chrono::seconds) -> boost::asio::awaitable<void> {
+      ++sleeps;
+      boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, 2ms);
+      co_await timer.async_wait(boost::asio::use_awaitable);
+    }};
+    return p;
+  }
+
+  // One call through the dispatcher as the shell makes it; the shell's own answer when it is refused.
+  Answer call(std::string_view command, std::string body = "{}") {
+    std::promise<Answer> answered;
+    auto future = answered.get_future();
+    Call c;
+    c.command = std::string(command);
+    c.body = std::move(body);
+    c.responder = Responder([&answered](Answer a) { answered.set_value(std::move(a)); });
+    if (!dispatch_call(app, c)) c.responder.respond(Answer::failure("refused by the shell"));
+    if (future.wait_for(30s) != std::future_status::ready) std::abort();
+    return future.get();
+  }
+
+  TempFolder folder;
+  fake::FakeServer server;
+  fake::AuthState auth;
+  Events events;
+  Window window;
+  shell::ShellServices services{events, window};
+  std::atomic<int> sleeps{0};
+  AppState app;
+};
+
+TEST_F(SetupTest, MakesTheSessionManagedWithoutTouchingTheDisk) {
+  auto done = setup_app(app, services, plan());
+  ASSERT_TRUE(done) << done.error();
+  ASSERT_NE(app.session, nullptr);
+  EXPECT_EQ(app.context.session, app.session.get());
+  EXPECT_EQ(app.context.runtime, &app.runtime);
+  EXPECT_EQ(app.context.events, &events);
+  EXPECT_EQ(app.context.window, &window);
+  EXPECT_EQ(app.session->base_url(), server.base_url());
+  EXPECT_EQ(app.photo_cache_dir, folder.path() / "cache" / "chat-photos-v1");
+  EXPECT_FALSE(fs::exists(folder.path() / "data"));
+  EXPECT_FALSE(fs::exists(folder.path() / "cache"));
+  EXPECT_TRUE(server.log().empty()) << "the set-up sends no request";
+}
+
+TEST_F(SetupTest, WithoutADataFolderTheSetUpFails) {
+  SetupPlan p = plan();
+  p.dirs.data = fail(std::string("no data folder: neither XDG_DATA_HOME nor HOME names an absolute path"));
+  auto done = setup_app(app, services, std::move(p));
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error(), "no data folder: neither XDG_DATA_HOME nor HOME names an absolute path");
+  EXPECT_EQ(app.session, nullptr);
+  EXPECT_EQ(app.context.session, nullptr);
+}
+
+TEST_F(SetupTest, AClientThatCannotBeBuiltFailsTheSetUp) {
+  SetupPlan p = plan();
+  p.http.extra_ca_file = (folder.path() / "no-such-ca.pem").string();
+  auto done = setup_app(app, services, std::move(p));
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().rfind("the HTTP client: ", 0), 0u) << done.error();
+  EXPECT_EQ(app.session, nullptr);
+}
+
+TEST_F(SetupTest, WithoutACacheFolderTheApplicationStillSignsIn) {
+  SetupPlan p = plan();
+  p.dirs.cache = fail(std::string("no cache folder"));
+  ASSERT_TRUE(setup_app(app, services, std::move(p)));
+  EXPECT_FALSE(app.photo_cache_dir);
+
+  auto added = auth.add_user({"cacheless", "Без кэша", "password-cacheless", 4});
+  ASSERT_TRUE(added) << added.error();
+  Answer signed_in = call("login", R"({"input":{"nickname":"cacheless","password":"password-cacheless"},)"
+                                   R"("remember":false})");
+  ASSERT_EQ(signed_in.kind, Answer::Kind::json) << signed_in.data;
+  EXPECT_NE(signed_in.data.find(R"("nickname":"cacheless")"), std::string::npos) << signed_in.data;
+}
+
+TEST_F(SetupTest, TheDispatcherStartsTableCommandsAndLeavesOthersToTheShell) {
+  ASSERT_TRUE(setup_app(app, services, plan()));
+  const struct {
+    const char* command;
+    Answer::Kind kind;
+    const char* data;
+  } cases[] = {
+      {"restore_session", Answer::Kind::json, "null"},
+      {"logout", Answer::Kind::json, "null"},
+      {"login", Answer::Kind::failure, "command login missing required key input"},
+      {"Login", Answer::Kind::failure, "refused by the shell"},
+      {"restore_session ", Answer::Kind::failure, "refused by the shell"},
+      {"chat_recent", Answer::Kind::failure, "refused by the shell"},
+  };
+  for (const auto& c : cases) {
+    Answer a = call(c.command);
+    EXPECT_EQ(a.kind, c.kind) << c.command;
+    EXPECT_EQ(a.data, c.data) << c.command;
+  }
+  EXPECT_EQ(app.calls.count(), 0u) << "every answered call stopped counting";
+}
+
+TEST_F(SetupTest, TheKeepaliveRunsUntilTheWindowIsGone) {
+  ASSERT_TRUE(setup_app(app, services, plan()));
+  for (int i = 0; i < 2000 && sleeps < 3; ++i)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_GE(sleeps.load(), 3);
+  EXPECT_FALSE(app.keepalive_ended);
+  window.exists = false;
+  for (int i = 0; i < 2000 && !app.keepalive_ended; ++i)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(app.keepalive_ended);
+}
+
+TEST(CallsInFlight, CountsACallUntilItIsAnsweredOrDropped) {
+  CallsInFlight calls;
+  std::vector<Answer> answers;
+  Call first;
+  first.responder = Responder([&answers](Answer a) { answers.push_back(std::move(a)); });
+  calls.track(first);
+  Call second;
+  second.responder = Responder([&answers](Answer a) { answers.push_back(std::move(a)); });
+  calls.track(second);
+  EXPECT_EQ(calls.count(), 2u);
+  EXPECT_FALSE(calls.wait_idle(10ms));
+
+  first.responder.respond(Answer::json("1"));
+  EXPECT_EQ(calls.count(), 1u);
+  { Responder dropped = std::move(second.responder); }  // a task that ended unanswered answers "internal"
+  EXPECT_TRUE(calls.wait_idle(0ms));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].data, "1");
+  EXPECT_EQ(answers[1].kind, Answer::Kind::failure);
+  EXPECT_EQ(answers[1].data, "internal");
+}
+
+TEST(CallsInFlight, WaitingEndsWhenAnotherThreadAnswers) {
+  CallsInFlight calls;
+  Call call;
+  std::atomic<bool> answered{false};
+  call.responder = Responder([&answered](Answer) { answered = true; });
+  calls.track(call);
+  std::thread task([responder = std::move(call.responder)]() mutable {
+    std::this_thread::sleep_for(20ms);
+    responder.respond(Answer::json("null"));
+  });
+  EXPECT_TRUE(calls.wait_idle(10s));
+  EXPECT_TRUE(answered);
+  task.join();
+}
+
+}  // namespace
+}  // namespace korvel::app
