@@ -4,8 +4,14 @@
 //   ?frameless=0        a window with its own frame: no window bar
 //   ?notice=1           the "session not saved" warning in the home
 //   ?maximized=1        the window reports itself maximized
-//   ?press=NAME         presses the button of that name (label or text) once the page has settled
+//   ?press=NAME         presses the button of that name (label or text) once the page has settled; several
+//                       names separated by "|" are pressed one after another
+//   ?fill=TEXT          types TEXT into the focused field
+//   ?type=LABEL:TEXT    types TEXT into the field labelled LABEL
+//                       (both just before the last press, or after the only one)
+// The social commands and their options are in social-standin.ts.
 import type { KorvelHost } from "../src/core/host-bridge";
+import { socialAnswers, type Answer } from "./social-standin";
 
 const query = new URLSearchParams(location.search);
 
@@ -26,7 +32,8 @@ const host: KorvelHost = {
 };
 window.__korvelHost = host;
 
-const answers: Record<string, () => unknown> = {
+const answers: Record<string, Answer> = {
+  ...socialAnswers(query, user),
   restore_session: () => (query.get("user") === "none" ? null : user),
   logout: () => null,
   "plugin:event|listen": () => 1,
@@ -42,7 +49,12 @@ window.fetch = async (input, init) => {
   const command = decodeURIComponent(url.slice(prefix.length));
   const answer = answers[command] ?? (command.startsWith("plugin:window|") ? () => null : undefined);
   if (!answer) return new Response(`no answer for ${command}`, { status: 400 });
-  return new Response(JSON.stringify(answer()), { headers: { "Content-Type": "application/json" } });
+  try {
+    const value = await answer(JSON.parse(typeof init?.body === "string" ? init.body : "{}"));
+    return new Response(JSON.stringify(value ?? null), { headers: { "Content-Type": "application/json" } });
+  } catch (code) {
+    return new Response(String(code), { status: 400 });
+  }
 };
 
 if (query.get("notice") === "1") {
@@ -51,10 +63,44 @@ if (query.get("notice") === "1") {
 
 await import("../src/shell/main");
 
-const press = query.get("press");
-if (press) {
-  setTimeout(() => {
-    const buttons = [...document.querySelectorAll("button")];
-    buttons.find((b) => b.getAttribute("aria-label") === press || b.textContent === press)?.click();
-  }, 300);
+// Types into a field the way a user does, so that the page's own change handlers run.
+function fill(text: string, field: Element | null = document.activeElement) {
+  if (!(field instanceof HTMLInputElement)) return;
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(field, text);
+  field.dispatchEvent(new Event("input", { bubbles: true }));
 }
+
+function labelled(label: string): Element | null {
+  const inputs = [...document.querySelectorAll("input")];
+  return (
+    inputs.find((input) => input.getAttribute("aria-label") === label) ??
+    inputs.find((input) => input.closest("label")?.textContent?.startsWith(label)) ??
+    null
+  );
+}
+
+function typeAll() {
+  if (query.has("fill")) fill(query.get("fill")!);
+  const typed = query.get("type");
+  if (typed) {
+    const [label, ...text] = typed.split(":");
+    fill(text.join(":"), labelled(label!));
+  }
+}
+
+const presses = (query.get("press") ?? "").split("|").filter((name) => name !== "");
+const typeAt = presses.length >= 2 ? presses.length - 1 : presses.length;
+[...presses, ""].forEach((press, index) => {
+  setTimeout(
+    () => {
+      if (index === typeAt) typeAll();
+      const buttons = [...document.querySelectorAll("button")];
+      const named = (b: HTMLButtonElement) =>
+        b.getAttribute("aria-label") === press || b.textContent === press;
+      // A rail button with a counter reads "Друзья2": its name is the text before the count.
+      const counted = (b: HTMLButtonElement) => b.textContent?.replace(/\d+$/, "") === press;
+      if (press !== "") (buttons.find(named) ?? buttons.find(counted))?.click();
+    },
+    300 + index * 700,
+  );
+});

@@ -1,13 +1,24 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
+import { SignedInRoot, type SignedInRootProps } from "../shell/SignedInRoot";
+import { installFakeBridge } from "../test/fake-bridge";
 import type { User } from "../widgets/user";
-import { Home, type HomeProps } from "./Home";
 
 const ива: User = { id: "u-1", nickname: "iva_k", display_name: "Ива", avatar_id: 3, status: "online" };
 
-function renderHome(props: Partial<HomeProps> = {}) {
-  const all: HomeProps = {
+// The home runs under the signed-in root, which gives it a social store polling a scripted host.
+function renderHome(props: Partial<SignedInRootProps> = {}) {
+  const bridge = installFakeBridge();
+  bridge.answer("get_profile", ива);
+  bridge.answer("get_friends", {
+    friends: [],
+    incoming: [],
+    outgoing: [],
+    can_invite: false,
+    online_ids: [],
+  });
+  const all: SignedInRootProps = {
     initial: ива,
     notice: "",
     dismiss: vi.fn(),
@@ -16,7 +27,7 @@ function renderHome(props: Partial<HomeProps> = {}) {
     onExpired: vi.fn(),
     ...props,
   };
-  const view = render(<Home {...all} />);
+  const view = render(<SignedInRoot {...all} />);
   return { ...all, ...view };
 }
 

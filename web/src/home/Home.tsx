@@ -1,6 +1,10 @@
 import { useState, type ReactNode } from "react";
 
-import { PersonChip } from "../widgets/PersonChip";
+import { FriendCard } from "../social/FriendCard";
+import { FriendsPanel } from "../social/FriendsPanel";
+import { FriendsRoster } from "../social/FriendsRoster";
+import { ProfileEditor } from "../social/ProfileEditor";
+import type { Social } from "../social/useSocial";
 import type { User } from "../widgets/user";
 import { Brand } from "./Brand";
 import { CopyNickButton } from "./CopyNickButton";
@@ -10,13 +14,13 @@ import { RailDivider } from "./RailDivider";
 import { RailNav } from "./RailNav";
 import { SignOutButton } from "./SignOutButton";
 import { useNicknameCopy } from "./useNicknameCopy";
-import { useToast } from "./useToast";
 import { WarningBar } from "./WarningBar";
 
-// What the page shell hands the signed-in home. The update status (`updates`) and the social store (`social`)
-// join these props when their features are built.
+// What the page shell hands the signed-in home. The update status (`updates`) joins these props when its
+// feature is built.
 export interface HomeProps {
   initial: User;
+  social: Social;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
@@ -26,24 +30,61 @@ export interface HomeProps {
 
 // The signed-in screen: the rail, its divider and the space. This is where every feature's store runs and where
 // its rail list, pane and callbacks are wired in; the pieces below only lay them out.
-export function Home({ initial, notice, dismiss, signingOut, onLogout }: HomeProps) {
+export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProps) {
   const [pane, setPane] = useState<Pane>("home");
-  // The user as signed in; the social store's fresher record takes its place once that store runs here.
-  const me = initial;
-  const toast = useToast();
-  const nickname = useNicknameCopy(me.nickname, toast.show);
+  const [friendCard, setFriendCard] = useState("");
+  const [searchFocus, setSearchFocus] = useState(0);
+  const { me, people, setActionError } = social;
+  const nickname = useNicknameCopy(me.nickname, social.setToast);
 
-  const switchPane = (next: Pane) => setPane(next);
+  // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
+  // they return.
+  const cardUser = friendCard === "" ? undefined : people.friends.find((friend) => friend.id === friendCard);
+  if (friendCard !== "" && !cardUser) setFriendCard("");
 
-  // A rail press also resets what its section had open (the chat, the room, the friend card) once those exist,
-  // so a second press of a section returns to its map.
-  const navigate = (key: NavKey) => switchPane(key);
+  const switchPane = (next: Pane) => {
+    setActionError("");
+    setPane(next);
+    if (next === "friends" || next === "profile") social.refresh();
+  };
+
+  // A rail press also resets what its section had open (the chat, the room, the friend card), so a second
+  // press of a section returns to its map.
+  const navigate = (key: NavKey) => {
+    setFriendCard("");
+    switchPane(key);
+  };
+
+  const findFriend = () => {
+    setSearchFocus((count) => count + 1);
+    switchPane("friends");
+    social.changeQuery("");
+  };
+
+  const visitFriend = (id: string) => {
+    setActionError("");
+    setFriendCard(id);
+  };
+
+  // The chat feature adds its open peer here; until then writing to a friend leads to the chats section.
+  const openChat = () => {
+    setFriendCard("");
+    switchPane("chats");
+  };
+
+  const closeCard = () => {
+    setActionError("");
+    setFriendCard("");
+  };
 
   // Each section's list in the rail, by pane.
-  const railLists: Partial<Record<Pane, ReactNode>> = {};
+  const railLists: Partial<Record<Pane, ReactNode>> = {
+    friends: <FriendsRoster social={social} find={findFriend} visit={visitFriend} />,
+  };
   // Waiting items per rail section: room invitations, incoming friend requests.
-  const counters: Partial<Record<NavKey, number>> = {};
-  const signOutBlocked = signingOut;
+  const counters: Partial<Record<NavKey, number>> = { friends: people.incoming.length };
+  // A sign-out would cut off a save or a friend action half way.
+  const signOutBlocked = signingOut || social.saving || social.working !== "";
 
   const copyButton = <CopyNickButton {...nickname} />;
   const logout = <SignOutButton signingOut={signingOut} blocked={signOutBlocked} onLogout={onLogout} />;
@@ -58,38 +99,34 @@ export function Home({ initial, notice, dismiss, signingOut, onLogout }: HomePro
       </aside>
       <RailDivider />
       <div className="space">
-        {notice !== "" && <WarningBar text={notice} action="Закрыть" onAction={dismiss} />}
+        {notice !== "" ? (
+          <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
+        ) : (
+          social.syncError !== "" && (
+            <WarningBar text={social.syncError} action="Повторить" onAction={social.refresh} />
+          )
+        )}
+        {pane === "friends" && (
+          <FriendsPanel social={social} copyButton={copyButton} focusSearch={searchFocus} />
+        )}
         <div className="profile-area" hidden={pane !== "profile"}>
-          <ProfileTools me={me} copyButton={copyButton} logout={logout} />
+          <ProfileEditor social={social} copyButton={copyButton} logout={logout} />
         </div>
-        {toast.text !== "" && (
+        {social.toast !== "" && (
           <div className="toast" role="status">
-            {toast.text}
+            {social.toast}
           </div>
+        )}
+        {cardUser && (
+          <FriendCard
+            key={`friend-card:${cardUser.id}`}
+            user={cardUser}
+            social={social}
+            write={openChat}
+            close={closeCard}
+          />
         )}
       </div>
     </div>
-  );
-}
-
-interface ProfileToolsProps {
-  me: User;
-  copyButton: ReactNode;
-  logout: ReactNode;
-}
-
-// The profile pane's own buttons until the profile editor, which takes them as its props, stands here.
-function ProfileTools({ me, copyButton, logout }: ProfileToolsProps) {
-  return (
-    <>
-      <header className="bar">
-        <h2>Мой профиль</h2>
-        {logout}
-      </header>
-      <div className="profile-tools">
-        <PersonChip user={me} />
-        {copyButton}
-      </div>
-    </>
   );
 }

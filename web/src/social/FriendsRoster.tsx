@@ -1,0 +1,72 @@
+import { useContext, useState } from "react";
+
+import { ArtIcon } from "../widgets/ArtIcon";
+import { PersonChip } from "../widgets/PersonChip";
+import { PresenceContext, presenceText } from "../widgets/presence";
+import { normalizeNickname } from "./nickname";
+import { filterFriends } from "./roster-filter";
+import { rosterTexts } from "./social-texts";
+import type { Social } from "./useSocial";
+
+export interface FriendsRosterProps {
+  social: Social;
+  find: () => void;
+  visit: (id: string) => void;
+}
+
+// The friends list of the rail: every friend with their presence, narrowed by a filter typed above it.
+export function FriendsRoster({ social, find, visit }: FriendsRosterProps) {
+  const { people, ready, syncError } = social;
+  const presence = useContext(PresenceContext);
+  const [text, setText] = useState("");
+  const filter = normalizeNickname(text);
+  const shown = filterFriends(people.friends, filter);
+
+  const empty = ready
+    ? filter !== ""
+      ? rosterTexts.noMatch
+      : rosterTexts.noFriends
+    : syncError !== ""
+      ? rosterTexts.unavailable
+      : rosterTexts.loading;
+
+  return (
+    <>
+      <div className="roster-head">
+        <h2>Друзья</h2>
+        <button
+          type="button"
+          className="pixel-btn"
+          title="Добавить друга по нику"
+          aria-label="Добавить друга по нику"
+          onClick={find}
+        >
+          <ArtIcon name="invite" />
+        </button>
+      </div>
+      <input
+        className="rail-search"
+        type="search"
+        aria-label="Поиск друзей"
+        placeholder="Поиск друзей"
+        spellCheck={false}
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+      />
+      <div className="rail-entries roster">
+        {shown.map((friend) => (
+          <button
+            key={friend.id}
+            type="button"
+            className="rail-item"
+            aria-label={`Профиль @${friend.nickname}`}
+            onClick={() => visit(friend.id)}
+          >
+            <PersonChip user={friend} detail={presenceText(presence, friend.id)} />
+          </button>
+        ))}
+        {shown.length === 0 && <p className="empty-list rail-empty">{empty}</p>}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,279 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+
+import { invoke } from "../core/host-bridge";
+import { useToast } from "../home/useToast";
+import { errorMessage, errorMessages } from "../widgets/error-messages";
+import type { PresenceMap } from "../widgets/presence";
+import type { User } from "../widgets/user";
+import { isValidNickname, normalizeNickname } from "./nickname";
+import { matchAfterAction, matchAfterPoll, peopleAfterAction, presenceOf } from "./roster-updates";
+import {
+  NO_FRIENDS,
+  type FriendAction,
+  type Friends,
+  type ProfileUpdate,
+  type SearchResult,
+} from "./social-records";
+import { friendActionToasts, socialTexts } from "./social-texts";
+
+export const POLL_MS = 15_000;
+// How long one successful poll vouches for who is present.
+export const PRESENCE_MS = 45_000;
+
+const UNAUTHORIZED = "unauthorized";
+
+export interface Social {
+  me: User;
+  people: Friends;
+  presence: PresenceMap;
+  errorText: (code: unknown) => string;
+  ready: boolean;
+  refresh: () => void;
+  syncError: string;
+  toast: string;
+  setToast: (text: string) => void;
+  save: (update: ProfileUpdate) => Promise<string>;
+  saving: boolean;
+  act: (action: FriendAction, user: User) => Promise<boolean>;
+  working: string;
+  actionError: string;
+  setActionError: (text: string) => void;
+  searchText: string;
+  changeQuery: (text: string) => void;
+  search: (text: string) => Promise<void>;
+  searchError: string;
+  searching: boolean;
+  match: SearchResult | undefined;
+}
+
+const hidden = () => document.visibilityState === "hidden";
+
+// Everything the signed-in user knows about themselves and their friends. It polls profile and roster, runs
+// searches, saves and friend actions, and hands the first "unauthorized" to the session flow.
+export function useSocial(initial: User, onExpired: () => void): Social {
+  const [me, setMe] = useState<User>(() => ({ ...initial, status: "online" }));
+  const [people, setPeople] = useState<Friends>(NO_FRIENDS);
+  const [lastSync, setLastSync] = useState(0);
+  const [syncError, setSyncError] = useState("");
+  const [ready, setReady] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [working, setWorking] = useState("");
+  const [actionError, setActionError] = useState("");
+  const [searchText, setSearchText] = useState("");
+  const [searchError, setSearchError] = useState("");
+  const [searching, setSearching] = useState(false);
+  const [match, setMatch] = useState<SearchResult | undefined>(undefined);
+  const toast = useToast();
+  const showToast = toast.show;
+
+  // Guards of overlapping calls: read and written between renders, so they live outside the rendered state.
+  const alive = useRef(false);
+  const expired = useRef(false);
+  const pollSeq = useRef(0);
+  const searchSeq = useRef(0);
+  const mutating = useRef(false);
+  const polling = useRef(false);
+  const readyNow = useRef(false);
+  const expire = useRef(onExpired);
+  useEffect(() => {
+    expire.current = onExpired;
+  }, [onExpired]);
+
+  const errorText = useCallback((code: unknown): string => {
+    if (code === UNAUTHORIZED && !expired.current) {
+      expired.current = true;
+      alive.current = false;
+      expire.current();
+      return "";
+    }
+    return errorMessage(code);
+  }, []);
+
+  const refresh = useCallback(() => {
+    if (!alive.current || mutating.current || polling.current) return;
+    polling.current = true;
+    const seq = ++pollSeq.current;
+    const latest = () => seq === pollSeq.current;
+    Promise.all([invoke<User>("get_profile"), invoke<Friends>("get_friends")])
+      .then(
+        ([profile, roster]) => {
+          if (!alive.current || !latest()) return;
+          readyNow.current = true;
+          setMe(profile);
+          setPeople(roster);
+          setLastSync(Date.now());
+          setSyncError("");
+          setReady(true);
+          setMatch((current) => matchAfterPoll(current, profile, roster));
+        },
+        (code: unknown) => {
+          if (!alive.current || !latest()) return;
+          setSyncError(errorText(code));
+        },
+      )
+      .finally(() => {
+        if (latest()) polling.current = false;
+      });
+  }, [errorText]);
+
+  // A poll vouches for presence only so long; the check runs when that time is up and whenever the window
+  // is shown or hidden, since a hidden window's timers may run late.
+  const expirePresence = useCallback(() => {
+    setLastSync((at) => (at !== 0 && Date.now() - at >= PRESENCE_MS ? 0 : at));
+  }, []);
+
+  useEffect(() => {
+    if (lastSync === 0) return;
+    const timer = setTimeout(expirePresence, PRESENCE_MS);
+    return () => clearTimeout(timer);
+  }, [lastSync, expirePresence]);
+
+  useEffect(() => {
+    alive.current = !expired.current;
+    const poll = () => {
+      if (!hidden()) refresh();
+    };
+    const onVisibility = () => {
+      expirePresence();
+      poll();
+    };
+    const onOffline = () => {
+      pollSeq.current += 1;
+      polling.current = false;
+      setLastSync(0);
+      setSyncError(errorMessages.offline);
+    };
+    poll();
+    const timer = setInterval(poll, POLL_MS);
+    window.addEventListener("focus", poll);
+    window.addEventListener("online", poll);
+    window.addEventListener("offline", onOffline);
+    document.addEventListener("visibilitychange", onVisibility);
+    return () => {
+      alive.current = false;
+      pollSeq.current += 1;
+      searchSeq.current += 1;
+      polling.current = false;
+      clearInterval(timer);
+      window.removeEventListener("focus", poll);
+      window.removeEventListener("online", poll);
+      window.removeEventListener("offline", onOffline);
+      document.removeEventListener("visibilitychange", onVisibility);
+    };
+  }, [refresh, expirePresence]);
+
+  // A save or an action makes whatever a poll in flight brings out of date, so that answer is dropped.
+  const startMutation = useCallback(() => {
+    mutating.current = true;
+    pollSeq.current += 1;
+    polling.current = false;
+    showToast("");
+    setActionError("");
+  }, [showToast]);
+
+  const save = useCallback(
+    async (update: ProfileUpdate): Promise<string> => {
+      if (mutating.current || !readyNow.current) return socialTexts.wait;
+      startMutation();
+      setSaving(true);
+      try {
+        setMe(await invoke<User>("update_profile", { input: update }));
+        showToast(socialTexts.profileSaved);
+        return "";
+      } catch (code) {
+        return errorText(code);
+      } finally {
+        mutating.current = false;
+        setSaving(false);
+      }
+    },
+    [startMutation, showToast, errorText],
+  );
+
+  const act = useCallback(
+    async (action: FriendAction, user: User): Promise<boolean> => {
+      if (mutating.current) return false;
+      startMutation();
+      setWorking(user.id);
+      searchSeq.current += 1;
+      setSearching(false);
+      try {
+        await invoke<null>("friend_action", { action, userId: user.id });
+        showToast(friendActionToasts[action]);
+        setPeople((current) => peopleAfterAction(current, action, user));
+        setMatch((current) => matchAfterAction(current, action, user));
+        return true;
+      } catch (code) {
+        if (code === "conflict" || code === "not_found") setMatch(undefined);
+        setActionError(errorText(code));
+        return false;
+      } finally {
+        mutating.current = false;
+        setWorking("");
+        // The local change stands only until the server's roster replaces it.
+        refresh();
+      }
+    },
+    [startMutation, showToast, errorText, refresh],
+  );
+
+  const changeQuery = useCallback((text: string) => {
+    searchSeq.current += 1;
+    setSearchText(text);
+    setMatch(undefined);
+    setSearchError("");
+    setActionError("");
+    setSearching(false);
+  }, []);
+
+  const search = useCallback(
+    async (text: string) => {
+      changeQuery(text);
+      if (!isValidNickname(text)) {
+        setSearchError(errorMessages.invalid_nickname);
+        return;
+      }
+      const seq = searchSeq.current;
+      const latest = () => alive.current && seq === searchSeq.current;
+      setSearching(true);
+      try {
+        const found = await invoke<SearchResult>("search_friend", { nickname: normalizeNickname(text) });
+        if (latest()) setMatch(found);
+      } catch (code) {
+        if (latest()) setSearchError(errorText(code));
+      } finally {
+        if (seq === searchSeq.current) setSearching(false);
+      }
+    },
+    [changeQuery, errorText],
+  );
+
+  const presence = useMemo(
+    () => presenceOf(lastSync, syncError, me, people),
+    [lastSync, syncError, me, people],
+  );
+
+  return {
+    me,
+    people,
+    presence,
+    errorText,
+    ready,
+    refresh,
+    syncError,
+    toast: toast.text,
+    setToast: showToast,
+    save,
+    saving,
+    act,
+    working,
+    actionError,
+    setActionError,
+    searchText,
+    changeQuery,
+    search,
+    searchError,
+    searching,
+    match,
+  };
+}
