@@ -286,7 +286,8 @@ describe("AuthPanel failures from the host", () => {
     fill(mode === "register" ? goodRegistration : goodLogin);
     fireEvent.click(submitButton());
     await waitFor(() => expect(message()).toBe(text));
-    expectMarked(field);
+    // The field takes the focus once the request has ended, which may be a render after the message.
+    await waitFor(() => expectMarked(field));
     expect(props.onUser).not.toHaveBeenCalled();
     expect(input("Ник").value).toBe("iva_1");
     // Only a wrong password is thrown away; everything else stays for the next try.
