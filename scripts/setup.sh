@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential binutils cmake ninja-build pkg-config clang-format
   # native libraries
   libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev libsodium-dev
   libbrotli-dev libx11-dev

@@ -20,6 +20,15 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON
 cmake --build "$build"
 
+echo "== release build: no test hooks may be compiled in"
+release=build/release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF >/dev/null
+cmake --build "$release" --target korvel-zari
+if strings "$release/native/app/korvel-zari" | grep -qE 'KORVEL_TEST_|remote-debugging-port|--headless'; then
+  echo "release build: test hooks found in korvel-zari" >&2
+  exit 1
+fi
+
 echo "== native tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
