@@ -1,7 +1,6 @@
 import { useId } from "react";
 
-import { avatarNames, facePicture } from "../widgets/avatars";
-import { Icon } from "../widgets/Icon";
+import { AvatarRadios } from "../widgets/AvatarRadios";
 
 export interface AvatarChoiceProps {
   labelledBy: string;
@@ -9,29 +8,15 @@ export interface AvatarChoiceProps {
   choose: (avatarId: number) => void;
 }
 
-// Six faces as one radio group, so arrow keys move between them as between any radio buttons.
 export function AvatarChoice({ labelledBy, chosen, choose }: AvatarChoiceProps) {
   const group = useId();
   return (
-    <div className="av-grid" role="radiogroup" aria-labelledby={labelledBy}>
-      {avatarNames.map((name, index) => {
-        const avatarId = index + 1;
-        const checked = chosen === avatarId;
-        return (
-          <label key={avatarId} className={`color-${avatarId}`} title={name}>
-            <input
-              type="radio"
-              name={group}
-              value={avatarId}
-              aria-label={name}
-              checked={checked}
-              onChange={() => choose(avatarId)}
-            />
-            <img src={facePicture(avatarId)} alt="" />
-            {checked && <Icon name="check" />}
-          </label>
-        );
-      })}
-    </div>
+    <AvatarRadios
+      className="av-grid"
+      group={group}
+      label={{ "aria-labelledby": labelledBy }}
+      chosen={chosen}
+      choose={choose}
+    />
   );
 }
