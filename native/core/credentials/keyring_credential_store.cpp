@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/credentials/marker_file.hpp"
-#include "core/credentials/utf8.hpp"
+#include "core/base/text.hpp"
 
 namespace korvel {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/credentials/utf8.hpp"
+#include "core/base/text.hpp"
 
 namespace korvel {
 

@@ -1,5 +1,7 @@
 #include "core/json/uuid.hpp"
 
+#include "core/base/text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,13 +11,6 @@ namespace {
 constexpr std::array<std::size_t, 5> kGroupLengths{8, 4, 4, 4, 12};
 constexpr char kHex[] = "0123456789abcdef";
 constexpr std::string_view kUrnPrefix = "urn:uuid:";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool has_urn_prefix(std::string_view text) {
   if (text.size() < kUrnPrefix.size()) return false;
@@ -41,7 +36,7 @@ std::string invalid_character(std::string_view text, std::size_t index, std::siz
 // Explains why `body` (prefix and braces already removed, `offset` characters in) is no UUID.
 std::string explain(std::string_view body, std::size_t offset, bool wrapped) {
   for (std::size_t i = 0; i < body.size(); ++i) {
-    if (body[i] != '-' && hex_value(body[i]) < 0) return invalid_character(body, i, offset);
+    if (body[i] != '-' && hex_digit_value(body[i]) < 0) return invalid_character(body, i, offset);
   }
   if (body.find('-') == std::string_view::npos) {
     if (wrapped) return "invalid group count: expected 5, found 1";
@@ -66,8 +61,8 @@ std::string explain(std::string_view body, std::size_t offset, bool wrapped) {
 
 bool read_digits(std::string_view digits, Uuid& out) {
   for (std::size_t i = 0; i < 16; ++i) {
-    const int hi = hex_value(digits[2 * i]);
-    const int lo = hex_value(digits[2 * i + 1]);
+    const int hi = hex_digit_value(digits[2 * i]);
+    const int lo = hex_digit_value(digits[2 * i + 1]);
     if (hi < 0 || lo < 0) return false;
     out.bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
   }

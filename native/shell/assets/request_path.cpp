@@ -1,5 +1,7 @@
 #include "shell/assets/request_path.hpp"
 
+#include "core/base/text.hpp"
+
 #include <cstddef>
 #include <optional>
 
@@ -44,13 +46,6 @@ std::ptrdiff_t scan(std::string_view bytes, std::size_t at) {
   return static_cast<std::ptrdiff_t>(lead->length);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string replace_invalid_utf8(std::string_view bytes) {
@@ -75,8 +70,8 @@ std::string percent_decode_lossy(std::string_view text) {
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool escape = text[i] == '%' && i + 2 < text.size();
-    const int high = escape ? hex_value(text[i + 1]) : -1;
-    const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+    const int high = escape ? hex_digit_value(text[i + 1]) : -1;
+    const int low = high >= 0 ? hex_digit_value(text[i + 2]) : -1;
     if (low >= 0) {
       bytes.push_back(static_cast<char>(high * 16 + low));
       i += 2;

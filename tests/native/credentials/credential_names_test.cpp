@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/credentials/credential_names.hpp"
-#include "core/credentials/utf8.hpp"
+#include "core/base/text.hpp"
 
 namespace korvel {
 namespace {

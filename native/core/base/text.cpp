@@ -1,4 +1,4 @@
-#include "core/credentials/utf8.hpp"
+#include "core/base/text.hpp"
 
 #include <cstdint>
 

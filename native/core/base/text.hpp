@@ -1,0 +1,20 @@
+#pragma once
+// Small text checks shared by the readers of outside input: UTF-8 and hexadecimal digits.
+
+#include <string_view>
+
+namespace korvel {
+
+// Well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates, nothing above U+10FFFF, no
+// cut-off sequence. U+0000 is valid.
+bool is_valid_utf8(std::string_view bytes);
+
+// The value of a hexadecimal digit in either case, or -1.
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace korvel
