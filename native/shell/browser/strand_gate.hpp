@@ -21,9 +21,12 @@ class StrandGate {
     return true;
   }
 
+  // Also lets go of the strand: a gate can outlive the io_context (an answer's responder may be destroyed by
+  // a command task after the shell has ended), and a strand must not be released after its context is gone.
   void close() {
     std::lock_guard lock(mutex_);
     open_ = false;
+    strand_ = boost::asio::any_io_executor();
   }
 
  private:
