@@ -199,6 +199,20 @@ describe("App sign-out and expiry", () => {
     expect(home.props!.signingOut).toBe(false);
   });
 
+  it("takes an unauthorized answer during a sign-out for the sign-out, not for an expiry", async () => {
+    const bridge = installFakeBridge();
+    await startSignedOut(bridge);
+    await signIn(bridge);
+    const held = bridge.hold("logout");
+    act(() => void home.props!.onLogout());
+    await held.called;
+    // A poll of the home fails because the host has already dropped the session.
+    act(() => home.props!.onExpired());
+    await act(async () => held.resolve(null));
+    expect(signedIn()).toBeNull();
+    expect(alertText()).toBe("");
+  });
+
   it("returns to sign-in on expiry with the first avatar and no command sent", async () => {
     const bridge = installFakeBridge();
     await startSignedOut(bridge);

@@ -20,6 +20,8 @@ export function App() {
   const [signingOut, setSigningOut] = useState(false);
   // Kept across the development double mount, so the host is asked to restore exactly once per page.
   const restore = useRef<Promise<User | null> | null>(null);
+  const loggingOut = useRef(false);
+  const signedInRef = useRef(false);
 
   useEffect(() => {
     let mounted = true;
@@ -59,10 +61,16 @@ export function App() {
     setPlayer(FIRST_AVATAR);
     setPreview("");
     setUser(null);
+    signedInRef.current = false;
   }, []);
+
+  useEffect(() => {
+    signedInRef.current = user !== null;
+  }, [user]);
 
   // The page signs out even when the server did not confirm it: the host has dropped the session either way.
   const onLogout = useCallback(async () => {
+    loggingOut.current = true;
     setSigningOut(true);
     setNotice("");
     try {
@@ -72,9 +80,13 @@ export function App() {
     }
     signOutLocally();
     setSigningOut(false);
+    loggingOut.current = false;
   }, [signOutLocally]);
 
+  // A call of the home that the host answers "unauthorized" because the sign-out has dropped the session (while
+  // it runs, or late, once the page is signed out) is no expiry: the user asked to leave.
   const onExpired = useCallback(() => {
+    if (loggingOut.current || !signedInRef.current) return;
     signOutLocally();
     setNotice(sessionTexts.expired);
   }, [signOutLocally]);
