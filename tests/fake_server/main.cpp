@@ -1,6 +1,7 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N]
 // The stateful sign-in, profile and friends server for development and the browser tests. Prints where it
 // listens and the invite codes it issued, one per line, then serves until SIGTERM or SIGINT.
+// The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "fake_server/auth_state.hpp"
 #include "fake_server/certificates.hpp"
+#include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/social_state.hpp"
 
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
   auth.install(server);
   korvel::fake::SocialState social(auth.accounts());
   social.install(server);
+  korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";
   for (unsigned long i = 0; i < options->invites; ++i)

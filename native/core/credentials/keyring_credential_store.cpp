@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/credentials/marker_file.hpp"
 #include "core/base/text.hpp"
+#include "core/credentials/marker_file.hpp"
 
 namespace korvel {
 

@@ -1,9 +1,11 @@
 // The fake chat server as its own process on 127.0.0.1, with a certificate authority that only the
 // development host it is handed to trusts.
 
+import { readFileSync } from "node:fs";
+import https from "node:https";
 import path from "node:path";
 
-import { Child, baseEnvironment } from "./processes.mjs";
+import { Child, baseEnvironment, sleep } from "./processes.mjs";
 import { binaries } from "./binaries.mjs";
 
 export async function startFakeServer({ certDir, invites = 2 }) {
@@ -19,5 +21,49 @@ export async function startFakeServer({ certDir, invites = 2 }) {
   const inviteLines = () => child.output.split("\n").filter((l) => l.startsWith("invite "));
   await child.waitForLine(() => inviteLines().length >= invites, 5_000);
   const codes = inviteLines().map((l) => l.slice("invite ".length).trim());
-  return { child, url, invites: codes, caFile: path.join(certDir, "ca.pem"), stop: () => child.stop() };
+  const caFile = path.join(certDir, "ca.pem");
+  const ask = (method, route, query) => control(url, caFile, method, route, query);
+  const gate = (method, apiPath) => ({ method, path: new URL(url).pathname + apiPath });
+  return {
+    child,
+    url,
+    invites: codes,
+    caFile,
+    // Ends every session of that user on the server, as an expiry would; the host learns of it only from
+    // its next request.
+    revokeTokens: (nickname) => ask("POST", "revoke-tokens", { nickname }),
+    // Requests to that method and API path ("/friends") get no answer until released.
+    hold: (method, apiPath) => ask("POST", "hold", gate(method, apiPath)),
+    release: (method, apiPath) => ask("POST", "release", gate(method, apiPath)),
+    // Resolves once `count` such requests are held in the server.
+    waitForHeld: async (method, apiPath, { count = 1, ms = 10_000 } = {}) => {
+      const deadline = Date.now() + ms;
+      for (;;) {
+        const { waiting } = JSON.parse(await ask("GET", "waiting", gate(method, apiPath)));
+        if (waiting >= count) return;
+        if (Date.now() > deadline) throw new Error(`${method} ${apiPath}: ${waiting} held, not ${count}`);
+        await sleep(25);
+      }
+    },
+    stop: () => child.stop(),
+  };
+}
+
+// One call of a control route of the server (beside its API), trusting only the server's own authority.
+// Resolves with the answer's body; any status but 200 or 204 rejects.
+function control(apiUrl, caFile, method, route, query) {
+  const target = new URL(`/test/${route}?${new URLSearchParams(query)}`, new URL(apiUrl).origin);
+  return new Promise((resolve, reject) => {
+    const request = https.request(target, { method, ca: readFileSync(caFile), timeout: 5000 }, (response) => {
+      let body = "";
+      response.on("data", (chunk) => (body += chunk));
+      response.on("end", () => {
+        if (response.statusCode === 200 || response.statusCode === 204) resolve(body);
+        else reject(new Error(`${method} ${target.pathname}: ${response.statusCode} ${body}`));
+      });
+    });
+    request.on("timeout", () => request.destroy(new Error(`${method} ${target.pathname}: no answer`)));
+    request.on("error", reject);
+    request.end();
+  });
 }

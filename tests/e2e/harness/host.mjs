@@ -130,6 +130,26 @@ export class Host {
     throw new Error(answer.text);
   }
 
+  // Sets the outer size of the page's window through the browser, as a user dragging its edge would; the
+  // page sees a resize. Headless, the outer size is the page's own.
+  async resizeWindow(width, height) {
+    const cdp = await this.browser.newBrowserCDPSession();
+    try {
+      const { targetInfos } = await cdp.send("Target.getTargets");
+      const target = targetInfos.find((info) => info.type === "page" && info.url.startsWith(APP_URL));
+      if (!target) throw new Error("no page target to resize");
+      const { windowId } = await cdp.send("Browser.getWindowForTarget", { targetId: target.targetId });
+      await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } });
+      await cdp.send("Browser.setWindowBounds", { windowId, bounds: { width, height } });
+    } finally {
+      await cdp.detach().catch(() => {});
+    }
+    await this.page.waitForFunction(
+      ({ width, height }) => window.innerWidth === width && window.innerHeight === height,
+      { width, height },
+    );
+  }
+
   // Closes the window as the page's close button does and waits for the process to end.
   async close() {
     await this.call("plugin:window|close", { label: "main" }).catch(() => {});

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/credentials/credential_names.hpp"
 #include "core/base/text.hpp"
+#include "core/credentials/credential_names.hpp"
 
 namespace korvel {
 namespace {
