@@ -16,10 +16,14 @@ void CallsInFlight::leave() {
 }
 
 void CallsInFlight::track(Call& call) {
-  // Responder::Send must be copyable, so the original responder is shared; the token goes with the forwarder
-  // and is released when the forwarder is, right after the answer went out.
+  // Responder::Send must be copyable, so the original responder is shared. The call stops counting as soon as
+  // its answer exists, before it is handed on: the command's own work is done then, and whoever waits for the
+  // answer must not find the call still counted.
   auto inner = std::make_shared<Responder>(std::move(call.responder));
-  call.responder = Responder([inner, token = enter()](Answer answer) { inner->respond(std::move(answer)); });
+  call.responder = Responder([inner, token = enter()](Answer answer) mutable {
+    token.reset();
+    inner->respond(std::move(answer));
+  });
 }
 
 bool CallsInFlight::wait_idle(std::chrono::milliseconds limit) {

@@ -237,8 +237,12 @@ class Driver {
 
  private:
   asio::awaitable<void> close() {
-    // As the page's close button does it.
-    co_await value("ipc('plugin:window|close', '{\"label\":\"main\"}'); 1", false);
+    // As the page's close button does it. The window, and the page's session with it, may be gone before the
+    // evaluation answers: that is the close working, so its answer is not checked.
+    json params = {{"expression", "ipc('plugin:window|close', '{\"label\":\"main\"}'); 1"},
+                   {"returnByValue", true},
+                   {"allowUnsafeEvalBlockedByCSP", false}};
+    (void)co_await client_.call("Runtime.evaluate", std::move(params), session_);
   }
 
   asio::awaitable<json> value(std::string expression, bool await_promise) {
