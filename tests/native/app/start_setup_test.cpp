@@ -235,8 +235,9 @@ TEST(CallsInFlight, WaitingEndsWhenAnotherThreadAnswers) {
     responder.respond(Answer::json("null"));
   });
   EXPECT_TRUE(calls.wait_idle(10s));
-  EXPECT_TRUE(answered);
+  // The count drops as soon as the answer exists, so the hand-on may still be under way here.
   task.join();
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace
