@@ -1,9 +1,11 @@
 #pragma once
-// Reading typed records from a `Value`, with the error texts of a strict JSON deserializer.
+// Typed records: read from a `Value` with the error texts of a strict JSON deserializer, and written by the
+// same tables.
 //
 // A record is described by a table of fields; `read_record` handles the object form (members in the order the
 // value holds them: source order for answers, ascending key order for canonical command arguments) and the
-// array form. Field types are read by the `read_into` overloads, which records extend for nested use.
+// array form, and `write_record` writes the compact object form in the table's order. Field types are read by
+// the `read_into` overloads and written by the `write_into` ones, which records extend for nested use.
 
 #include <array>
 #include <bitset>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "core/base/expected.hpp"
+#include "core/json/enum_names.hpp"
 #include "core/json/uuid.hpp"
 #include "core/json/value.hpp"
+#include "core/json/write.hpp"
 
 namespace korvel::json {
 
@@ -38,20 +42,6 @@ ReadResult read_into(const Value& v, Uuid& out);
 // An integer written without fraction or exponent, within [min, max]; `expected` names the type ("u8").
 Expected<std::int64_t, std::string> read_integer(const Value& v, std::int64_t min, std::int64_t max,
                                                  std::string_view expected);
-
-// Enumerations: specialise EnumNames<E> with `static constexpr std::array names` in declared order.
-template <class E>
-struct EnumNames;
-
-template <class E>
-concept NamedEnum = requires {
-  EnumNames<E>::names;
-};
-
-template <NamedEnum E>
-std::string_view enum_name(E e) {
-  return EnumNames<E>::names[static_cast<std::size_t>(e)];
-}
 
 // A bare name, or an object whose only key is the name and whose value is null.
 ReadResult read_enum_index(const Value& v, const std::string_view* names, std::size_t count,
@@ -104,6 +94,7 @@ struct Field {
   std::string_view key;
   Presence presence;
   ReadResult (*read)(const Value&, R&);
+  void (*write)(std::string&, const R&);
 };
 
 template <class R, std::size_t N>
@@ -128,13 +119,25 @@ template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 }  // namespace detail
 
-// A field read into `Member` by its type's `read_into`; std::optional members are optional fields.
+// A field read into `Member` by its type's `read_into` and written by its `write_into`; std::optional members
+// are optional fields.
 template <auto Member>
 constexpr auto field(std::string_view key, Presence presence = Presence::required) {
   using R = typename detail::MemberOf<decltype(Member)>::record;
   using T = typename detail::MemberOf<decltype(Member)>::type;
   if constexpr (detail::IsOptional<T>::value) presence = Presence::optional;
-  return Field<R>{key, presence, [](const Value& v, R& r) -> ReadResult { return read_into(v, r.*Member); }};
+  return Field<R>{key, presence, [](const Value& v, R& r) -> ReadResult { return read_into(v, r.*Member); },
+                  [](std::string& out, const R& r) { write_into(out, r.*Member); }};
+}
+
+// The same with a reader of its own, `ReadResult Read(const Value&, T&)`, for a member that takes more than
+// its type's check (a range, say). What it accepts is written back by the member's type.
+template <auto Member, auto Read>
+constexpr auto field(std::string_view key, Presence presence = Presence::required) {
+  auto f = field<Member>(key, presence);
+  using R = typename detail::MemberOf<decltype(Member)>::record;
+  f.read = [](const Value& v, R& r) -> ReadResult { return Read(v, r.*Member); };
+  return f;
 }
 
 namespace detail {
@@ -187,6 +190,14 @@ ReadResult read_record(const Value& v, const RecordSpec<R, N>& spec, R& out) {
     return {};
   }
   return invalid_type(v, spec.expecting);
+}
+
+// Every field in the table's order, whatever order the record was read in; an absent optional is null.
+template <class R, std::size_t N>
+void write_record(std::string& out, const RecordSpec<R, N>& spec, const R& record) {
+  ObjectWriter w(out);
+  for (const auto& f : spec.fields)
+    f.write(w.key(f.key), record);
 }
 
 // Reads a whole value as T through its `read_into`.

@@ -93,6 +93,25 @@ std::string to_text(const Value& value) {
   return out;
 }
 
+void write_into(std::string& out, const std::string& text) {
+  write_string(out, text);
+}
+void write_into(std::string& out, bool b) {
+  write_bool(out, b);
+}
+void write_into(std::string& out, std::uint8_t n) {
+  write_integer(out, n);
+}
+void write_into(std::string& out, std::int16_t n) {
+  write_integer(out, n);
+}
+void write_into(std::string& out, std::int64_t n) {
+  write_integer(out, n);
+}
+void write_into(std::string& out, const Uuid& id) {
+  write_string(out, id.hyphenated());
+}
+
 std::string& ObjectWriter::key(std::string_view name) {
   if (!first_) out_ += ',';
   first_ = false;

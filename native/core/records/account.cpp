@@ -1,6 +1,5 @@
 #include "core/records/account.hpp"
 
-#include "core/json/write.hpp"
 #include "core/records/parse_record.hpp"
 
 namespace korvel {
@@ -12,9 +11,9 @@ using json::ReadResult;
 using json::UnknownKeys;
 using json::Value;
 
-ReadResult read_avatar(const Value& v, User& user) {
-  if (auto r = json::read_into(v, user.avatar_id); !r) return r;
-  if (user.avatar_id < 1 || user.avatar_id > 6) return fail(std::string("invalid_avatar"));
+ReadResult read_avatar(const Value& v, std::uint8_t& avatar_id) {
+  if (auto r = json::read_into(v, avatar_id); !r) return r;
+  if (avatar_id < 1 || avatar_id > 6) return fail(std::string("invalid_avatar"));
   return {};
 }
 
@@ -23,8 +22,7 @@ const json::RecordSpec<User, 5> kUser{
     "struct User with 5 elements",
     UnknownKeys::skip,
     {field<&User::id>("id"), field<&User::nickname>("nickname"), field<&User::display_name>("display_name"),
-     json::Field<User>{"avatar_id", Presence::required, read_avatar},
-     field<&User::status>("status", Presence::defaulted)}};
+     field<&User::avatar_id, read_avatar>("avatar_id"), field<&User::status>("status", Presence::defaulted)}};
 
 const json::RecordSpec<Login, 2> kLogin{
     "struct Login",
@@ -75,28 +73,33 @@ ReadResult read_into(const Value& v, ApiError& out) {
   return json::read_record(v, kApiError, out);
 }
 
+void write_into(std::string& out, const User& user) {
+  json::write_record(out, kUser, user);
+}
+void write_into(std::string& out, const Login& login) {
+  json::write_record(out, kLogin, login);
+}
+void write_into(std::string& out, const Registration& registration) {
+  json::write_record(out, kRegistration, registration);
+}
+void write_into(std::string& out, const SignedIn& signed_in) {
+  json::write_record(out, kSignedIn, signed_in);
+}
+void write_into(std::string& out, const Profile& profile) {
+  json::write_record(out, kProfile, profile);
+}
+void write_into(std::string& out, const ApiError& error) {
+  json::write_record(out, kApiError, error);
+}
+
 void serialize_user(std::string& out, const User& user) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("id"), user.id);
-  json::write_string(w.key("nickname"), user.nickname);
-  json::write_string(w.key("display_name"), user.display_name);
-  json::write_integer(w.key("avatar_id"), user.avatar_id);
-  json::write_string(w.key("status"), json::enum_name(user.status));
+  write_into(out, user);
 }
-
 void serialize_login(std::string& out, const Login& login) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("nickname"), login.nickname);
-  json::write_string(w.key("password"), login.password);
+  write_into(out, login);
 }
-
-void serialize_registration(std::string& out, const Registration& r) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("invite"), r.invite);
-  json::write_string(w.key("nickname"), r.nickname);
-  json::write_string(w.key("display_name"), r.display_name);
-  json::write_string(w.key("password"), r.password);
-  json::write_integer(w.key("avatar_id"), r.avatar_id);
+void serialize_registration(std::string& out, const Registration& registration) {
+  write_into(out, registration);
 }
 
 Expected<SignedIn, std::string> parse_signed_in(std::string_view body) {

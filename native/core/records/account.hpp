@@ -25,6 +25,7 @@ struct User {
 struct Login {
   std::string nickname;
   std::string password;
+  friend bool operator==(const Login&, const Login&) = default;
 };
 
 struct Registration {
@@ -33,19 +34,23 @@ struct Registration {
   std::string display_name;
   std::string password;
   std::uint8_t avatar_id = 0;  // any u8: the server judges it
+  friend bool operator==(const Registration&, const Registration&) = default;
 };
 
 struct SignedIn {
   std::string token;
   User user;
+  friend bool operator==(const SignedIn&, const SignedIn&) = default;
 };
 
 struct Profile {
   User user;
+  friend bool operator==(const Profile&, const Profile&) = default;
 };
 
 struct ApiError {
   std::string error;
+  friend bool operator==(const ApiError&, const ApiError&) = default;
 };
 
 json::ReadResult read_into(const json::Value& v, User& out);
@@ -55,6 +60,15 @@ json::ReadResult read_into(const json::Value& v, SignedIn& out);
 json::ReadResult read_into(const json::Value& v, Profile& out);
 json::ReadResult read_into(const json::Value& v, ApiError& out);
 
+// Each record is written by the table it is read by, so what is written reads back as the same record.
+void write_into(std::string& out, const User& user);
+void write_into(std::string& out, const Login& login);
+void write_into(std::string& out, const Registration& registration);
+void write_into(std::string& out, const SignedIn& signed_in);
+void write_into(std::string& out, const Profile& profile);
+void write_into(std::string& out, const ApiError& error);
+
+// By name, for the call sites: the bodies sent to the server and the answers given to the page.
 void serialize_user(std::string& out, const User& user);
 void serialize_login(std::string& out, const Login& login);
 void serialize_registration(std::string& out, const Registration& registration);

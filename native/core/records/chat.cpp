@@ -1,7 +1,5 @@
 #include "core/records/chat.hpp"
 
-#include "core/json/write.hpp"
-
 namespace korvel {
 namespace {
 
@@ -30,22 +28,6 @@ const json::RecordSpec<CallRequest, 4> kCallRequest{
     {field<&CallRequest::action>("action"), field<&CallRequest::device>("device"),
      field<&CallRequest::peer>("peer"), field<&CallRequest::id>("id")}};
 
-void write_optional_integer(std::string& out, const std::optional<std::int64_t>& n) {
-  if (n) {
-    json::write_integer(out, *n);
-  } else {
-    json::write_null(out);
-  }
-}
-
-void write_optional_uuid(std::string& out, const std::optional<Uuid>& id) {
-  if (id) {
-    json::write_string(out, id->hyphenated());
-  } else {
-    json::write_null(out);
-  }
-}
-
 }  // namespace
 
 ReadResult read_into(const Value& v, Upload& out) {
@@ -58,36 +40,27 @@ ReadResult read_into(const Value& v, CallRequest& out) {
   return json::read_record(v, kCallRequest, out);
 }
 
-void serialize_upload(std::string& out, const Upload& u) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("name"), u.name);
-  json::write_string(w.key("mime"), u.mime);
-  json::write_string(w.key("data"), u.data);
+void write_into(std::string& out, const Upload& upload) {
+  json::write_record(out, kUpload, upload);
+}
+void write_into(std::string& out, const Draft& draft) {
+  json::write_record(out, kDraft, draft);
+}
+void write_into(std::string& out, const CallRequest& request) {
+  json::write_record(out, kCallRequest, request);
 }
 
-void serialize_draft(std::string& out, const Draft& d) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("client_id"), d.client_id.hyphenated());
-  json::write_string(w.key("body"), d.body);
-  write_optional_integer(w.key("reply_to"), d.reply_to);
-  write_optional_integer(w.key("forward"), d.forward);
-  if (d.media) {
-    serialize_upload(w.key("media"), *d.media);
-  } else {
-    json::write_null(w.key("media"));
-  }
+void serialize_upload(std::string& out, const Upload& upload) {
+  write_into(out, upload);
 }
-
+void serialize_draft(std::string& out, const Draft& draft) {
+  write_into(out, draft);
+}
 void serialize_call_action(std::string& out, CallAction action) {
-  json::write_string(out, json::enum_name(action));
+  json::write_into(out, action);
 }
-
-void serialize_call_request(std::string& out, const CallRequest& r) {
-  json::ObjectWriter w(out);
-  serialize_call_action(w.key("action"), r.action);
-  json::write_string(w.key("device"), r.device.hyphenated());
-  write_optional_uuid(w.key("peer"), r.peer);
-  write_optional_uuid(w.key("id"), r.id);
+void serialize_call_request(std::string& out, const CallRequest& request) {
+  write_into(out, request);
 }
 
 }  // namespace korvel

@@ -16,6 +16,7 @@ struct Upload {
   std::string name;
   std::string mime;
   std::string data;  // Base64, carried as it came
+  friend bool operator==(const Upload&, const Upload&) = default;
 };
 
 struct Draft {
@@ -24,6 +25,7 @@ struct Draft {
   std::optional<std::int64_t> reply_to;
   std::optional<std::int64_t> forward;
   std::optional<Upload> media;
+  friend bool operator==(const Draft&, const Draft&) = default;
 };
 
 enum class CallAction : std::uint8_t { state, start, accept, join, end };
@@ -33,12 +35,18 @@ struct CallRequest {
   Uuid device;
   std::optional<Uuid> peer;
   std::optional<Uuid> id;
+  friend bool operator==(const CallRequest&, const CallRequest&) = default;
 };
 
 json::ReadResult read_into(const json::Value& v, Upload& out);
 json::ReadResult read_into(const json::Value& v, Draft& out);
 json::ReadResult read_into(const json::Value& v, CallRequest& out);
 
+void write_into(std::string& out, const Upload& upload);
+void write_into(std::string& out, const Draft& draft);
+void write_into(std::string& out, const CallRequest& request);
+
+// By name, for the call sites: the bodies sent to the server and the answers given to the page.
 void serialize_upload(std::string& out, const Upload& upload);
 void serialize_draft(std::string& out, const Draft& draft);
 void serialize_call_action(std::string& out, CallAction action);

@@ -1,6 +1,5 @@
 #include "core/records/friends.hpp"
 
-#include "core/json/write.hpp"
 #include "core/records/parse_record.hpp"
 
 namespace korvel {
@@ -45,12 +44,6 @@ const json::RecordSpec<PasswordUpdate, 2> kPasswordUpdate{
     {field<&PasswordUpdate::current_password>("current_password"),
      field<&PasswordUpdate::new_password>("new_password")}};
 
-void write_users(std::string& out, const std::vector<User>& users) {
-  json::ArrayWriter w(out);
-  for (const auto& u : users)
-    serialize_user(w.next(), u);
-}
-
 }  // namespace
 
 ReadResult read_into(const Value& v, Friends& out) {
@@ -69,35 +62,33 @@ ReadResult read_into(const Value& v, PasswordUpdate& out) {
   return json::read_record(v, kPasswordUpdate, out);
 }
 
-void serialize_friends(std::string& out, const Friends& f) {
-  json::ObjectWriter w(out);
-  write_users(w.key("friends"), f.friends);
-  write_users(w.key("incoming"), f.incoming);
-  write_users(w.key("outgoing"), f.outgoing);
-  json::write_bool(w.key("can_invite"), f.can_invite);
-  json::ArrayWriter ids(w.key("online_ids"));
-  for (const auto& id : f.online_ids)
-    json::write_string(ids.next(), id);
+void write_into(std::string& out, const Friends& friends) {
+  json::write_record(out, kFriends, friends);
+}
+void write_into(std::string& out, const SearchResult& result) {
+  json::write_record(out, kSearchResult, result);
+}
+void write_into(std::string& out, const RegistrationInvite& invite) {
+  json::write_record(out, kRegistrationInvite, invite);
+}
+void write_into(std::string& out, const ProfileUpdate& update) {
+  json::write_record(out, kProfileUpdate, update);
+}
+void write_into(std::string& out, const PasswordUpdate& update) {
+  json::write_record(out, kPasswordUpdate, update);
 }
 
-void serialize_search_result(std::string& out, const SearchResult& r) {
-  json::ObjectWriter w(out);
-  serialize_user(w.key("user"), r.user);
-  json::write_string(w.key("relation"), json::enum_name(r.relation));
+void serialize_friends(std::string& out, const Friends& friends) {
+  write_into(out, friends);
 }
-
-void serialize_profile_update(std::string& out, const ProfileUpdate& u) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("display_name"), u.display_name);
-  json::write_string(w.key("nickname"), u.nickname);
-  json::write_integer(w.key("avatar_id"), u.avatar_id);
-  json::write_string(w.key("status"), u.status);
+void serialize_search_result(std::string& out, const SearchResult& result) {
+  write_into(out, result);
 }
-
-void serialize_password_update(std::string& out, const PasswordUpdate& u) {
-  json::ObjectWriter w(out);
-  json::write_string(w.key("current_password"), u.current_password);
-  json::write_string(w.key("new_password"), u.new_password);
+void serialize_profile_update(std::string& out, const ProfileUpdate& update) {
+  write_into(out, update);
+}
+void serialize_password_update(std::string& out, const PasswordUpdate& update) {
+  write_into(out, update);
 }
 
 Expected<Friends, std::string> parse_friends(std::string_view body) {

@@ -17,6 +17,7 @@ struct Friends {
   std::vector<User> outgoing;  // requests this user sent
   bool can_invite = false;
   std::vector<std::string> online_ids;
+  friend bool operator==(const Friends&, const Friends&) = default;
 };
 
 enum class Relation : std::uint8_t { self, none, incoming, outgoing, friend_ };
@@ -24,10 +25,12 @@ enum class Relation : std::uint8_t { self, none, incoming, outgoing, friend_ };
 struct SearchResult {
   User user;
   Relation relation = Relation::none;
+  friend bool operator==(const SearchResult&, const SearchResult&) = default;
 };
 
 struct RegistrationInvite {
   std::string code;
+  friend bool operator==(const RegistrationInvite&, const RegistrationInvite&) = default;
 };
 
 struct ProfileUpdate {
@@ -35,11 +38,13 @@ struct ProfileUpdate {
   std::string nickname;
   std::int16_t avatar_id = 0;  // not range-checked: the server judges it
   std::string status;          // any text, likewise
+  friend bool operator==(const ProfileUpdate&, const ProfileUpdate&) = default;
 };
 
 struct PasswordUpdate {
   std::string current_password;
   std::string new_password;
+  friend bool operator==(const PasswordUpdate&, const PasswordUpdate&) = default;
 };
 
 enum class FriendAction : std::uint8_t { request, accept, decline, cancel, remove };
@@ -50,6 +55,13 @@ json::ReadResult read_into(const json::Value& v, RegistrationInvite& out);
 json::ReadResult read_into(const json::Value& v, ProfileUpdate& out);
 json::ReadResult read_into(const json::Value& v, PasswordUpdate& out);
 
+void write_into(std::string& out, const Friends& friends);
+void write_into(std::string& out, const SearchResult& result);
+void write_into(std::string& out, const RegistrationInvite& invite);
+void write_into(std::string& out, const ProfileUpdate& update);
+void write_into(std::string& out, const PasswordUpdate& update);
+
+// By name, for the call sites: the bodies sent to the server and the answers given to the page.
 void serialize_friends(std::string& out, const Friends& friends);
 void serialize_search_result(std::string& out, const SearchResult& result);
 void serialize_profile_update(std::string& out, const ProfileUpdate& update);

@@ -1,4 +1,4 @@
-// The record reader framework on a small record of its own, apart from the program's records.
+// The record framework, reading and writing, on small records of its own, apart from the program's records.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@ struct Sample {
   std::string name;
   std::optional<std::int64_t> size;
   Shade shade = Shade::dark;
+  friend bool operator==(const Sample&, const Sample&) = default;
 };
 
 template <UnknownKeys Unknown>
@@ -54,6 +55,54 @@ Expected<Sample, std::string> read_sample(std::string_view text) {
 // As an answer record: undeclared keys skipped.
 ReadResult read_into(const Value& v, Sample& out) {
   return read_record(v, kSampleSpec<UnknownKeys::skip>, out);
+}
+void write_into(std::string& out, const Sample& sample) {
+  write_record(out, kSampleSpec<UnknownKeys::skip>, sample);
+}
+
+// A member of every type a field can hold, nested records included, and one with a reader of its own.
+struct Kinds {
+  bool flag = false;
+  std::uint8_t small = 0;
+  std::int16_t medium = 0;
+  std::int64_t large = 0;
+  Uuid id;
+  std::optional<Uuid> peer;
+  std::vector<std::string> tags;
+  std::vector<Sample> samples;
+  std::optional<Sample> extra;
+  std::uint8_t level = 1;  // 1 to 3
+  friend bool operator==(const Kinds&, const Kinds&) = default;
+};
+
+ReadResult read_level(const Value& v, std::uint8_t& level) {
+  if (auto r = read_into(v, level); !r) return r;
+  if (level < 1 || level > 3) return fail(std::string("level out of range"));
+  return {};
+}
+
+const RecordSpec<Kinds, 10> kKindsSpec{
+    "struct Kinds",
+    "struct Kinds with 10 elements",
+    UnknownKeys::reject,
+    {field<&Kinds::flag>("flag"), field<&Kinds::small>("small"), field<&Kinds::medium>("medium"),
+     field<&Kinds::large>("large"), field<&Kinds::id>("id"), field<&Kinds::peer>("peer"),
+     field<&Kinds::tags>("tags"), field<&Kinds::samples>("samples"), field<&Kinds::extra>("extra"),
+     field<&Kinds::level, read_level>("level")}};
+
+Expected<Kinds, std::string> read_kinds(std::string_view text) {
+  auto v = parse(text);
+  if (!v) return fail("parse: " + v.error());
+  Kinds out;
+  if (auto r = read_record(*v, kKindsSpec, out); !r) return fail(std::move(r).error());
+  return out;
+}
+
+template <class R, std::size_t N>
+std::string written(const RecordSpec<R, N>& spec, const R& record) {
+  std::string out;
+  write_record(out, spec, record);
+  return out;
 }
 
 struct RecordCase {
@@ -270,6 +319,80 @@ TEST(RecordRead, AnswerBodies) {
   for (const auto& body : cases_bad) {
     SCOPED_TRACE(body.substr(0, 60));
     EXPECT_FALSE(parse_record<Sample>(body).has_value());
+  }
+}
+
+TEST(RecordWrite, EveryFieldTypeReadsBackAsWritten) {
+  const Uuid id = *Uuid::parse("67E55044-10B1-426F-9247-BB680E5FE0C8");
+  const Uuid peer = *Uuid::parse("00112233445566778899aabbccddeeff");
+  struct Case {
+    Kinds kinds;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {Kinds{}, R"({"flag":false,"small":0,"medium":0,"large":0,"id":"00000000-0000-0000-0000-000000000000",)"
+                R"("peer":null,"tags":[],"samples":[],"extra":null,"level":1})"},
+      {Kinds{true,
+             255,
+             -32768,
+             std::numeric_limits<std::int64_t>::min(),
+             id,
+             peer,
+             {"a", "", "\"q\"\n"},
+             {Sample{"s", 7, Shade::light}, Sample{"t", std::nullopt, Shade::dark}},
+             Sample{"x", -1, Shade::dark},
+             3},
+       R"({"flag":true,"small":255,"medium":-32768,"large":-9223372036854775808,)"
+       R"("id":"67e55044-10b1-426f-9247-bb680e5fe0c8","peer":"00112233-4455-6677-8899-aabbccddeeff",)"
+       R"("tags":["a","","\"q\"\n"],"samples":[{"name":"s","size":7,"shade":"light"},)"
+       R"({"name":"t","size":null,"shade":"dark"}],"extra":{"name":"x","size":-1,"shade":"dark"},"level":3})"},
+      {Kinds{false,
+             1,
+             32767,
+             std::numeric_limits<std::int64_t>::max(),
+             peer,
+             std::nullopt,
+             {},
+             {},
+             std::nullopt,
+             2},
+       R"({"flag":false,"small":1,"medium":32767,"large":9223372036854775807,)"
+       R"("id":"00112233-4455-6677-8899-aabbccddeeff","peer":null,"tags":[],"samples":[],"extra":null,"level":2})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(written(kKindsSpec, c.kinds), c.json);
+    auto back = read_kinds(c.json);
+    ASSERT_TRUE(back.has_value()) << back.error();
+    EXPECT_TRUE(*back == c.kinds);
+  }
+}
+
+TEST(RecordWrite, TheOwnReaderStillDecidesWhatIsRead) {
+  const std::string_view body =
+      R"({"flag":false,"small":0,"medium":0,"large":0,"id":"00000000-0000-0000-0000-000000000000",)"
+      R"("peer":null,"tags":[],"samples":[],"extra":null,"level":4})";
+  EXPECT_EQ(read_kinds(body).error(), "level out of range");
+}
+
+// Whatever form and order a record was read in, it is written in the table's order with every key.
+TEST(RecordWrite, TableOrderWithEveryKeyWhateverTheFormRead) {
+  struct Case {
+    std::string_view read;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {R"({"shade":"light","size":2,"name":"a"})", R"({"name":"a","size":2,"shade":"light"})"},
+      {R"({"name":"a"})", R"({"name":"a","size":null,"shade":"dark"})"},
+      {R"({"size":null,"name":"","extra":1})", R"({"name":"","size":null,"shade":"dark"})"},
+      {R"(["b",5])", R"({"name":"b","size":5,"shade":"dark"})"},
+      {R"(["b",null,{"light":null}])", R"({"name":"b","size":null,"shade":"light"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    auto sample = read_sample<UnknownKeys::skip>(c.read);
+    ASSERT_TRUE(sample.has_value()) << sample.error();
+    EXPECT_EQ(written(kSampleSpec<UnknownKeys::skip>, *sample), c.written);
   }
 }
 

@@ -492,5 +492,70 @@ TEST(CallRequestRecord, WrittenWithEveryKey) {
   EXPECT_EQ(action, R"("accept")");
 }
 
+// ---- Every table, written and read back ----
+
+// Every field holds a value of its own, so a member left out of its table, or two members swapped, shows as
+// a difference in the bytes or in the record read back.
+template <class R>
+void expect_round_trip(const R& record, std::string_view json) {
+  SCOPED_TRACE(json);
+  std::string out;
+  write_into(out, record);
+  EXPECT_EQ(out, json);
+  auto back = json::parse_record<R>(out);
+  ASSERT_TRUE(back.has_value()) << back.error();
+  EXPECT_TRUE(*back == record);
+}
+
+TEST(RecordTables, EveryRecordIsWrittenAsItIsRead) {
+  const User nick{"u1", "nick", "Nick", 3, UserStatus::away};
+  const User anna{"u2", "anna", "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0", 6, UserStatus::busy};
+  const std::string nick_json =
+      R"({"id":"u1","nickname":"nick","display_name":"Nick","avatar_id":3,"status":"away"})";
+  const std::string anna_json =
+      "{\"id\":\"u2\",\"nickname\":\"anna\",\"display_name\":\"\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0\","
+      "\"avatar_id\":6,\"status\":\"busy\"}";
+  const Uuid device = *Uuid::parse(kId);
+  const Uuid peer = *Uuid::parse("00112233-4455-6677-8899-aabbccddeeff");
+
+  expect_round_trip(nick, nick_json);
+  expect_round_trip(Login{"n", "p\"w"}, R"({"nickname":"n","password":"p\"w"})");
+  expect_round_trip(Registration{"i", "n", "d", "p", 255},
+                    R"({"invite":"i","nickname":"n","display_name":"d","password":"p","avatar_id":255})");
+  expect_round_trip(SignedIn{"t", anna}, R"({"token":"t","user":)" + anna_json + "}");
+  expect_round_trip(Profile{nick}, R"({"user":)" + nick_json + "}");
+  expect_round_trip(ApiError{"invalid_invite"}, R"({"error":"invalid_invite"})");
+
+  expect_round_trip(Friends{{nick, anna}, {anna}, {}, true, {"u2", ""}},
+                    R"({"friends":[)" + nick_json + "," + anna_json + R"(],"incoming":[)" + anna_json +
+                        R"(],"outgoing":[],"can_invite":true,"online_ids":["u2",""]})");
+  expect_round_trip(
+      Friends{{}, {}, {nick}, false, {}},
+      R"({"friends":[],"incoming":[],"outgoing":[)" + nick_json + R"(],"can_invite":false,"online_ids":[]})");
+  expect_round_trip(SearchResult{anna, Relation::outgoing},
+                    R"({"user":)" + anna_json + R"(,"relation":"outgoing"})");
+  expect_round_trip(RegistrationInvite{"AB-12"}, R"({"code":"AB-12"})");
+  expect_round_trip(ProfileUpdate{"d", "n", -300, "s"},
+                    R"({"display_name":"d","nickname":"n","avatar_id":-300,"status":"s"})");
+  expect_round_trip(PasswordUpdate{"a", "b"}, R"({"current_password":"a","new_password":"b"})");
+
+  expect_round_trip(Upload{"a.png", "image/png", "AAAA"},
+                    R"({"name":"a.png","mime":"image/png","data":"AAAA"})");
+  expect_round_trip(
+      Draft{device, "hi", 4, -9, Upload{"a.png", "image/png", "AAAA"}},
+      R"({"client_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","body":"hi","reply_to":4,"forward":-9,)"
+      R"("media":{"name":"a.png","mime":"image/png","data":"AAAA"}})");
+  expect_round_trip(Draft{device, "", std::nullopt, std::nullopt, std::nullopt},
+                    R"({"client_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","body":"","reply_to":null,)"
+                    R"("forward":null,"media":null})");
+  expect_round_trip(
+      CallRequest{CallAction::join, device, peer, device},
+      R"({"action":"join","device":"67e55044-10b1-426f-9247-bb680e5fe0c8",)"
+      R"("peer":"00112233-4455-6677-8899-aabbccddeeff","id":"67e55044-10b1-426f-9247-bb680e5fe0c8"})");
+  expect_round_trip(
+      CallRequest{CallAction::end, peer, std::nullopt, std::nullopt},
+      R"({"action":"end","device":"00112233-4455-6677-8899-aabbccddeeff","peer":null,"id":null})");
+}
+
 }  // namespace
 }  // namespace korvel
