@@ -117,11 +117,9 @@ export function useSocial(initial: User, onExpired: () => void): Social {
             if (pollOwed.current) poll();
             return;
           }
-          if (profile.status === "rejected" || roster.status === "rejected") {
-            const failure = profile.status === "rejected" ? profile : (roster as PromiseRejectedResult);
-            setSyncError(errorText(failure.reason));
-            return;
-          }
+          // Either failure fails the poll, the profile's first.
+          if (profile.status === "rejected") return setSyncError(errorText(profile.reason));
+          if (roster.status === "rejected") return setSyncError(errorText(roster.reason));
           readyNow.current = true;
           setMe(profile.value);
           setPeople(roster.value);
@@ -202,7 +200,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
         showToast(socialTexts.profileSaved);
         return "";
       } catch (code) {
-        return ended.current ? errorMessage(code) : errorText(code);
+        return errorText(code);
       } finally {
         mutating.current = false;
         if (!ended.current) setSaving(false);
