@@ -45,6 +45,8 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
   const switchPane = (next: Pane) => {
     setActionError("");
     setPane(next);
+    // A request to focus the search is spent once the friends pane is left: a return to it is no such request.
+    if (next !== "friends") setSearchFocus(0);
     if (next === "friends" || next === "profile") social.refresh();
   };
 

@@ -380,6 +380,23 @@ describe("AuthPanel form behaviour", () => {
     expect(message()).toBe("");
   });
 
+  it("keeps the emptied message line's room, unseen and unread, until the mode switches", () => {
+    installFakeBridge();
+    renderPanel();
+    toRegistration();
+    fireEvent.click(submitButton());
+    type("Ник", "iva");
+    expect(message()).toBe("");
+    const room = form().querySelector(".error") as HTMLElement;
+    expect([room.textContent, room.getAttribute("aria-hidden"), room.className]).toEqual([
+      NICKNAME_TEXT,
+      "true",
+      "error spent",
+    ]);
+    fireEvent.click(screen.getByRole("button", { name: "Уже есть аккаунт? Войти" }));
+    expect(form().querySelector(".error")).toBeNull();
+  });
+
   it("switching modes empties and hides the password, clears errors and sets the preview", () => {
     installFakeBridge();
     const { props } = renderPanel();

@@ -93,6 +93,10 @@ export function AuthForm(props: AuthFormProps) {
   const register = mode === "register";
   const text = headings[mode];
   const message = error.text || notice;
+  // Once the message line has shown, it keeps its room when the next keystroke empties it: the buttons under it
+  // must not move away from a pointer on its way to one of them. A switch of the mode gives the room up.
+  const [room, setRoom] = useState("");
+  if (message !== "" && message !== room) setRoom(message);
 
   async function submit(event: FormEvent) {
     event.preventDefault();
@@ -126,6 +130,7 @@ export function AuthForm(props: AuthFormProps) {
   function switchMode(next: AuthMode) {
     if (lockRef.current) return;
     setMode(next);
+    setRoom("");
     setPassword("");
     setPasswordShown(false);
     setError(NO_FIELD_ERROR);
@@ -230,10 +235,16 @@ export function AuthForm(props: AuthFormProps) {
           <span className="box">{remember && <Icon name="check" />}</span>
           Запомнить меня
         </label>
-        {message && (
+        {message ? (
           <p id={MESSAGE_ID} className="error" role="alert">
             {message}
           </p>
+        ) : (
+          room && (
+            <p className="error spent" aria-hidden="true">
+              {room}
+            </p>
+          )
         )}
         <button type="submit" className="action primary">
           {busy ? "Подключение…" : text.submit}

@@ -3,9 +3,10 @@ import { afterEach, beforeAll, describe, expect, it } from "vitest";
 
 import { installFakeClipboard, removeClipboard } from "../test/fake-clipboard";
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
+import { FriendsPanel } from "./FriendsPanel";
 import { RegistrationInviteButton } from "./RegistrationInviteButton";
-import { settle } from "./test-people";
-import { renderWithStore } from "./test-store";
+import { iva, roster, scriptPolls, settle } from "./test-people";
+import { renderWithStore, type StoreView } from "./test-store";
 
 const CODE = "0123abcd-4567ef01-89abcdef-01234567";
 const TEXTS = {
@@ -101,6 +102,32 @@ describe("RegistrationInviteButton", () => {
     await issue();
     expect(codeField().value).toBe(CODE.replace("0123", "ffff"));
     expect(clipboard.text).toBe(CODE.replace("0123", "ffff"));
+  });
+
+  it.each<[string, (view: StoreView) => Promise<void>]>([
+    [
+      "a poll that takes the right to invite away",
+      async ({ bridge }) => {
+        scriptPolls(bridge, iva, roster({ can_invite: false }));
+        act(() => void window.dispatchEvent(new Event("focus")));
+        await settle();
+      },
+    ],
+    ["the signed-in tree going away", async ({ unmount }) => unmount()],
+  ])("drops a code that arrives after %s removed the dialog", async (_name, remove) => {
+    const clipboard = installFakeClipboard();
+    const view = await renderWithStore((social) => (
+      <FriendsPanel social={social} copyButton={null} focusSearch={0} />
+    ));
+    const held = view.bridge.hold("issue_registration_invite");
+    fireEvent.click(inviteButton());
+    await held.called;
+    await remove(view);
+    expect(dialog()).toBeNull();
+    await act(async () => held.resolve(CODE));
+    await settle();
+    expect(clipboard.write).toHaveBeenCalledTimes(1);
+    expect(clipboard.text).toBeUndefined();
   });
 
   it.each([

@@ -1,4 +1,4 @@
-import { useCallback, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useRef, useState } from "react";
 
 import { invoke } from "../core/host-bridge";
 import { Icon } from "../widgets/Icon";
@@ -62,6 +62,16 @@ export function RegistrationInviteButton({ errorText }: { errorText: (code: unkn
     open.current = false;
     setState(CLOSED);
   }, []);
+
+  // Taken off the page with the dialog open (the right to invite gone, the signed-in tree replaced), the
+  // button cancels its request as a close would.
+  useEffect(
+    () => () => {
+      request.current += 1;
+      open.current = false;
+    },
+    [],
+  );
 
   return (
     <>

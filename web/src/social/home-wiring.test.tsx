@@ -100,6 +100,18 @@ describe("Home with the social store", () => {
     expect(document.activeElement).toBe(fresh);
   });
 
+  it("focuses the search only when asked to find a friend, not on a later return to the pane", async () => {
+    await renderHome();
+    fireEvent.click(friendsButton());
+    press("Добавить друга по нику");
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Добавить друга" }));
+    press("На главную");
+    fireEvent.click(friendsButton());
+    expect(document.activeElement).toBe(document.body);
+    press("Добавить друга по нику");
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Добавить друга" }));
+  });
+
   it("opens a friend's card from the roster; a rail press or writing closes it", async () => {
     await renderHome();
     fireEvent.click(friendsButton());

@@ -14,6 +14,7 @@ export interface StoreView {
   bridge: FakeBridge;
   onExpired: ReturnType<typeof vi.fn>;
   store: () => Social;
+  unmount: () => void;
 }
 
 export async function renderWithStore(
@@ -29,7 +30,7 @@ export async function renderWithStore(
     latest = social;
     return <PresenceContext value={social.presence}>{ui(social)}</PresenceContext>;
   }
-  render(<Host />);
+  const { unmount } = render(<Host />);
   await settle();
-  return { bridge, onExpired, store: () => latest! };
+  return { bridge, onExpired, store: () => latest!, unmount };
 }

@@ -5,7 +5,7 @@ import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import type { User } from "../widgets/user";
 import type { FriendAction, Friends, SearchResult } from "./social-records";
 import { iva, lev, mira, oleg, roster, scriptPolls, settle, tanya } from "./test-people";
-import { POLL_MS, PRESENCE_MS, useSocial } from "./useSocial";
+import { POLL_MS, PRESENCE_MS, useSocial, type Social } from "./useSocial";
 
 const TEXTS = {
   offline: "Нет связи с сервером. Проверь подключение и повтори попытку.",
@@ -117,6 +117,45 @@ describe("useSocial poll schedule", () => {
     await settle();
     act(() => store().refresh());
     expect(polls(bridge)).toBe(3);
+  });
+
+  // A poll asked for while a dropped one is out is owed: it runs by itself once that one has settled, so the
+  // refresh at the end is the next one after it.
+  it.each<[string, (bridge: FakeBridge, store: Social) => Promise<unknown>, number]>([
+    [
+      "a profile that fails at once",
+      async (bridge, store) => {
+        bridge.fail("get_profile", "offline");
+        act(() => store.refresh());
+      },
+      3,
+    ],
+    [
+      "a poll dropped by a friend action",
+      async (bridge, store) => {
+        act(() => store.refresh());
+        bridge.answer("friend_action", null);
+        await act(async () => void (await store.act("accept", oleg)));
+      },
+      4,
+    ],
+  ])("starts no roster call while the last one runs, after %s", async (_name, start, after) => {
+    const { bridge, store } = await startStore();
+    const held = bridge.hold("get_friends");
+    await start(bridge, store());
+    await held.called;
+    await settle();
+    act(() => store().refresh());
+    act(() => void window.dispatchEvent(new Event("focus")));
+    await settle();
+    expect(polls(bridge)).toBe(2);
+
+    scriptPolls(bridge);
+    await act(async () => held.resolve(roster()));
+    await settle();
+    act(() => store().refresh());
+    await settle();
+    expect(polls(bridge)).toBe(after);
   });
 
   it("stops polling when the store ends", async () => {
@@ -453,6 +492,34 @@ describe("useSocial expiry", () => {
     expect(onExpired).toHaveBeenCalledTimes(1);
     expect(saved).toBe("");
     expect(store().actionError).toBe(TEXTS.internal);
+  });
+
+  // Whoever signs in next has a store of their own; a late answer to the old one may touch nothing.
+  it.each<[string, string, (store: Social) => Promise<unknown>, unknown]>([
+    ["a save fails", "update_profile", (store) => store.save({ ...iva }), undefined],
+    ["a save succeeds", "update_profile", (store) => store.save({ ...iva }), iva],
+    ["a friend action fails", "friend_action", (store) => store.act("remove", mira), undefined],
+    ["a friend action succeeds", "friend_action", (store) => store.act("remove", mira), null],
+    ["a search fails", "search_friend", (store) => store.search("mira"), undefined],
+    ["a poll fails", "get_friends", async (store) => store.refresh(), undefined],
+  ])("does nothing when %s after the store ended", async (_name, command, run, answer) => {
+    const { bridge, store, onExpired, unmount } = await startStore();
+    const held = bridge.hold(command);
+    let running: Promise<unknown> | undefined;
+    act(() => void (running = run(store())));
+    await held.called;
+    const sent = bridge.calls.length;
+    unmount();
+    await act(async () => {
+      if (answer === undefined) held.reject("unauthorized");
+      else held.resolve(answer);
+      await running;
+    });
+    await settle();
+    expect(vi.getTimerCount()).toBe(0);
+    await act(async () => vi.advanceTimersByTime(2 * POLL_MS));
+    expect(onExpired).not.toHaveBeenCalled();
+    expect(bridge.calls.length).toBe(sent);
   });
 
   it("stops polling after an unauthorized poll", async () => {

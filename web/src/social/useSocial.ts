@@ -67,12 +67,18 @@ export function useSocial(initial: User, onExpired: () => void): Social {
   const showToast = toast.show;
 
   // Guards of overlapping calls: read and written between renders, so they live outside the rendered state.
+  // `alive` is false before the store starts, once it has ended and once the session expired; `ended` only
+  // once it has ended, when nothing a call of it started may touch anything any more.
   const alive = useRef(false);
+  const ended = useRef(false);
   const expired = useRef(false);
   const pollSeq = useRef(0);
   const searchSeq = useRef(0);
   const mutating = useRef(false);
-  const polling = useRef(false);
+  // The sequence number of the poll whose calls are out (0: none), whether its answers still count or not;
+  // a poll asked for while they are out of date runs once they have settled.
+  const polling = useRef(0);
+  const pollOwed = useRef(false);
   const readyNow = useRef(false);
   const expire = useRef(onExpired);
   useEffect(() => {
@@ -80,7 +86,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
   }, [onExpired]);
 
   const errorText = useCallback((code: unknown): string => {
-    if (code === UNAUTHORIZED && !expired.current) {
+    if (code === UNAUTHORIZED && alive.current) {
       expired.current = true;
       alive.current = false;
       expire.current();
@@ -89,32 +95,43 @@ export function useSocial(initial: User, onExpired: () => void): Social {
     return errorMessage(code);
   }, []);
 
-  const refresh = useCallback(() => {
-    if (!alive.current || mutating.current || polling.current) return;
-    polling.current = true;
-    const seq = ++pollSeq.current;
-    const latest = () => seq === pollSeq.current;
-    Promise.all([invoke<User>("get_profile"), invoke<Friends>("get_friends")])
-      .then(
+  const refresh = useCallback(
+    function poll() {
+      if (!alive.current || mutating.current) return;
+      if (polling.current !== 0) {
+        // The poll that is out brings a fresh answer unless a mutation or the offline event dropped it.
+        if (polling.current !== pollSeq.current) pollOwed.current = true;
+        return;
+      }
+      const seq = ++pollSeq.current;
+      const dropped = () => seq !== pollSeq.current;
+      polling.current = seq;
+      pollOwed.current = false;
+      // Both answers are awaited, a failure included, so that no call of this poll is still out when the next
+      // one starts.
+      void Promise.allSettled([invoke<User>("get_profile"), invoke<Friends>("get_friends")]).then(
         ([profile, roster]) => {
-          if (!alive.current || !latest()) return;
+          polling.current = 0;
+          if (!alive.current) return;
+          if (dropped()) {
+            if (pollOwed.current) poll();
+            return;
+          }
+          // Either failure fails the poll, the profile's first.
+          if (profile.status === "rejected") return setSyncError(errorText(profile.reason));
+          if (roster.status === "rejected") return setSyncError(errorText(roster.reason));
           readyNow.current = true;
-          setMe(profile);
-          setPeople(roster);
+          setMe(profile.value);
+          setPeople(roster.value);
           setLastSync(Date.now());
           setSyncError("");
           setReady(true);
-          setMatch((current) => matchAfterPoll(current, profile, roster));
+          setMatch((current) => matchAfterPoll(current, profile.value, roster.value));
         },
-        (code: unknown) => {
-          if (!alive.current || !latest()) return;
-          setSyncError(errorText(code));
-        },
-      )
-      .finally(() => {
-        if (latest()) polling.current = false;
-      });
-  }, [errorText]);
+      );
+    },
+    [errorText],
+  );
 
   // A poll vouches for presence only so long; the check runs when that time is up and whenever the window
   // is shown or hidden, since a hidden window's timers may run late.
@@ -130,6 +147,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
 
   useEffect(() => {
     alive.current = !expired.current;
+    ended.current = false;
     const poll = () => {
       if (!hidden()) refresh();
     };
@@ -139,7 +157,6 @@ export function useSocial(initial: User, onExpired: () => void): Social {
     };
     const onOffline = () => {
       pollSeq.current += 1;
-      polling.current = false;
       setLastSync(0);
       setSyncError(errorMessages.offline);
     };
@@ -151,9 +168,9 @@ export function useSocial(initial: User, onExpired: () => void): Social {
     document.addEventListener("visibilitychange", onVisibility);
     return () => {
       alive.current = false;
+      ended.current = true;
       pollSeq.current += 1;
       searchSeq.current += 1;
-      polling.current = false;
       clearInterval(timer);
       window.removeEventListener("focus", poll);
       window.removeEventListener("online", poll);
@@ -166,7 +183,6 @@ export function useSocial(initial: User, onExpired: () => void): Social {
   const startMutation = useCallback(() => {
     mutating.current = true;
     pollSeq.current += 1;
-    polling.current = false;
     showToast("");
     setActionError("");
   }, [showToast]);
@@ -176,15 +192,18 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       if (mutating.current || !readyNow.current) return socialTexts.wait;
       startMutation();
       setSaving(true);
+      // An answer after the store ended belongs to a session that is over (the next user's may have begun).
       try {
-        setMe(await invoke<User>("update_profile", { input: update }));
+        const saved = await invoke<User>("update_profile", { input: update });
+        if (ended.current) return "";
+        setMe(saved);
         showToast(socialTexts.profileSaved);
         return "";
       } catch (code) {
         return errorText(code);
       } finally {
         mutating.current = false;
-        setSaving(false);
+        if (!ended.current) setSaving(false);
       }
     },
     [startMutation, showToast, errorText],
@@ -199,19 +218,23 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       setSearching(false);
       try {
         await invoke<null>("friend_action", { action, userId: user.id });
+        if (ended.current) return true;
         showToast(friendActionToasts[action]);
         setPeople((current) => peopleAfterAction(current, action, user));
         setMatch((current) => matchAfterAction(current, action, user));
         return true;
       } catch (code) {
+        if (ended.current) return false;
         if (code === "conflict" || code === "not_found") setMatch(undefined);
         setActionError(errorText(code));
         return false;
       } finally {
         mutating.current = false;
-        setWorking("");
-        // The local change stands only until the server's roster replaces it.
-        refresh();
+        if (!ended.current) {
+          setWorking("");
+          // The local change stands only until the server's roster replaces it.
+          refresh();
+        }
       }
     },
     [startMutation, showToast, errorText, refresh],
