@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/bench-shell
 bash scripts/build-page.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON -DKORVEL_TEST_HOOKS=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON -DKORVEL_TEST_HOOKS=ON \
+  -DKORVEL_BENCH=ON >/dev/null
 targets=(korvel-zari)
 # The shell's own benchmark of raw transfers, where that part of the shell is built.
 cmake --build "$build" --target help | grep -q '^shell_ipc_bench:' && targets+=(shell_ipc_bench)

@@ -9,8 +9,8 @@ packages=(
   # native libraries
   libboost1.81-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libsecret-1-dev libsodium-dev
   libbrotli-dev libx11-dev
-  # the web engine the host drives
-  chromium
+  # the web engine the host drives, and a colour emoji font for names and statuses that hold emoji
+  chromium fonts-noto-color-emoji
   # tests: GoogleTest, certificates for the fake server, a Secret Service, a headless X server, locales
   libgtest-dev libgmock-dev openssl gnome-keyring dbus xvfb locales
 )
@@ -18,11 +18,12 @@ packages=(
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
+# One query for all of them: this runs before every development start.
+mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" {print $1}')
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [[ " ${installed[*]} " == *" $p "* ]] || missing+=("$p")
 done
 # The page's build tools need Node.js 20 or newer with npm.
 node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)

@@ -17,17 +17,17 @@ node tools/art/check-font.mjs
 
 echo "== native: build with the address and undefined-behaviour sanitizers"
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON -DKORVEL_TESTS=ON \
+  -DKORVEL_TEST_HOOKS=ON -DKORVEL_BENCH=ON
 cmake --build "$build"
 
-echo "== release build: no test hooks may be compiled in"
+# A plain configure is the product: every file compiles through a guard against the hooks' switch, and the
+# hooks' source belongs to no target. The client built so must ignore every test variable.
+echo "== release build: the product ignores every test variable"
 release=build/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF >/dev/null
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$release" --target korvel-zari
-if strings "$release/native/app/korvel-zari" | grep -qE 'KORVEL_TEST_|remote-debugging-port|--headless'; then
-  echo "release build: test hooks found in korvel-zari" >&2
-  exit 1
-fi
+bash scripts/with-keyring.sh tests/product_build/ignores_test_variables.sh "$release/native/app/korvel-zari"
 
 echo "== native tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -2,7 +2,14 @@
 # Runs a command against a private, unlocked Secret Service (gnome-keyring on its own session bus) in a throw-away
 # home, so tests never see or change the keyring of the person or machine running them.
 #
-#   scripts/with-keyring.sh CMD [ARG...]
+#   scripts/with-keyring.sh [--keep DIR] [--display] CMD [ARG...]
+#
+#   --keep DIR  the home, and with it the keyring, is DIR/home and outlives the run: the next run with the same
+#               DIR finds what this one stored (the development run keeps a remembered sign-in so). The keyring
+#               is unlocked with a password made on first use and kept beside it in DIR/password, readable by
+#               the owner alone: it guards nothing but development sessions with a test server on this machine,
+#               and a keyring that asked for its password would stop the very flow the run is there to show.
+#   --display   CMD keeps the desktop's DISPLAY and X authority, for a program that opens a window
 #
 # Works without a display, a terminal or standard input (root in CI included). Exits with the status of CMD, or 1
 # when the Secret Service could not be brought up: a test that needs the keyring must fail, never skip.
@@ -26,9 +33,14 @@ bus_call() { # DEST PATH METHOD ARGS... : prints the reply's values, fails when 
 # The part that runs inside the private bus: start the daemon, wait until it can serve, run CMD, stop the daemon.
 inner() {
   local password
-  password=$(head -c 18 /dev/urandom | base64)
+  if [ -n "${KORVEL_KEYRING_PASSWORD_FILE:-}" ]; then
+    password=$(cat "$KORVEL_KEYRING_PASSWORD_FILE")
+    unset KORVEL_KEYRING_PASSWORD_FILE
+  else
+    password=$(head -c 18 /dev/urandom | base64)
+  fi
   # --unlock reads the password from stdin and creates the "login" collection (aliased "default") with it when the
-  # data directory has none, which is always the case in our fresh home.
+  # data directory has none, which is always the case in a fresh home; a kept one is unlocked with it.
   printf '%s' "$password" | gnome-keyring-daemon --daemonize --unlock --components=secrets >/dev/null ||
     die "gnome-keyring-daemon did not start"
 
@@ -74,10 +86,26 @@ if [ "${KORVEL_KEYRING_STAGE:-}" = inner ]; then
   exit $?
 fi
 
-[ $# -gt 0 ] || {
-  echo "usage: $0 CMD [ARG...]" >&2
+usage() {
+  echo "usage: $0 [--keep DIR] [--display] CMD [ARG...]" >&2
   exit 2
 }
+keep="" keep_display=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --keep)
+    [ $# -ge 2 ] && [ -n "$2" ] || usage
+    keep=$(realpath -m "$2")
+    shift 2
+    ;;
+  --display)
+    keep_display=1
+    shift
+    ;;
+  *) break ;;
+  esac
+done
+[ $# -gt 0 ] || usage
 for tool in dbus-run-session dbus-send gnome-keyring-daemon; do
   command -v "$tool" >/dev/null || die "$tool is missing (run scripts/setup.sh)"
 done
@@ -85,17 +113,37 @@ done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvel-keyring.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# Every place gnome-keyring or libsecret might look points into the scratch directory; one assignment per line, so
+password_file=""
+if [ -n "$keep" ]; then
+  mkdir -p -m 700 "$keep"
+  password_file="$keep/password"
+  if [ ! -s "$password_file" ]; then
+    # A keyring without its password could only be opened through a prompt; refuse instead of making a second one.
+    [ -z "$(ls -A "$keep/home/.local/share/keyrings" 2>/dev/null)" ] ||
+      die "the keyring kept in $keep has lost its password file: remove $keep to start with a new keyring"
+    (umask 077 && head -c 18 /dev/urandom | base64 >"$password_file")
+  fi
+fi
+if [ -n "$keep_display" ]; then
+  [ -n "${DISPLAY:-}" ] || die "--display: no DISPLAY to keep"
+  # Found through HOME unless set, and HOME is about to change.
+  if [ -z "${XAUTHORITY:-}" ] && [ -f "$HOME/.Xauthority" ]; then export XAUTHORITY="$HOME/.Xauthority"; fi
+  kept_display=$DISPLAY
+fi
+
+# Every place gnome-keyring or libsecret might look points into the private home; one assignment per line, so
 # each sees the new HOME.
-export HOME="$scratch/home"
+export HOME="${keep:-$scratch}/home"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# No path back to a real session: its bus, its keyring control socket, or a display a prompt could appear on.
+# No path back to a real session: its bus, its keyring control socket, or (unless asked to keep it) a display a
+# prompt could appear on.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL DISPLAY WAYLAND_DISPLAY
+if [ -n "$keep_display" ]; then export DISPLAY="$kept_display"; fi
 # Tests check for this before they touch a keyring.
 export KORVEL_THROWAWAY_KEYRING=1
 
@@ -103,5 +151,6 @@ export KORVEL_THROWAWAY_KEYRING=1
 (exec 3<&0) 2>/dev/null || exec </dev/null
 
 status=0
-KORVEL_KEYRING_STAGE=inner dbus-run-session -- "$(readlink -f "$0")" "$@" || status=$?
+KORVEL_KEYRING_STAGE=inner KORVEL_KEYRING_PASSWORD_FILE="$password_file" \
+  dbus-run-session -- "$(readlink -f "$0")" "$@" || status=$?
 exit "$status"

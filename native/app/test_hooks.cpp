@@ -1,7 +1,5 @@
 #include "app/test_hooks.hpp"
 
-#ifdef KORVEL_TEST_HOOKS
-
 #include <string_view>
 
 namespace korvel::app {
@@ -68,5 +66,3 @@ Expected<TestSettings, std::string> read_test_settings(const Environment& env) {
 }
 
 }  // namespace korvel::app
-
-#endif  // KORVEL_TEST_HOOKS

@@ -1,13 +1,15 @@
 #pragma once
 // Development and test builds only (KORVEL_TEST_HOOKS): the hooks that the end-to-end tests, scripts/run.sh
-// and the shell benchmark set through the environment. A release build compiles none of this, reads none of
-// these variables, and always talks to the built-in chat server with the system's certificate store.
+// and the shell benchmark set through the environment. A product build has no target that compiles this,
+// reads none of these variables, and always talks to the built-in chat server with the system's certificate
+// store; a product file that includes this header does not compile.
 //
 //   KORVEL_TEST_CHAT_URL=https://127.0.0.1:PORT/v1
 //                                the chat server's base URL instead of the built-in one
 //   KORVEL_TEST_CA_FILE=FILE     one more certificate authority (PEM) to trust, besides the system's store
 //   KORVEL_TEST_DATA_DIR=DIR     the application's data folder itself (marker, browser profile), for
-//   isolation KORVEL_TEST_HEADLESS=1       the browser without a window, and no native frame
+//                                isolation
+//   KORVEL_TEST_HEADLESS=1       the browser without a window, and no native frame
 //   KORVEL_TEST_FAKE_MEDIA=1     fake capture devices, every capture prompt accepted
 //   KORVEL_TEST_DEVTOOLS_PORT=1  a DevTools port on 127.0.0.1 beside the pipe, for Playwright; the browser
 //                                writes it to DIR/webview/DevToolsActivePort
@@ -16,7 +18,10 @@
 // Switches take "1" or "0"; an empty variable counts as unset. Any other value stops the start, so that a
 // typo never runs a test against something it did not ask for.
 
-#ifdef KORVEL_TEST_HOOKS
+#ifndef KORVEL_TEST_HOOKS
+#error \
+    "the test hooks are included by a file of a build without them: guard the include with KORVEL_TEST_HOOKS"
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -40,5 +45,3 @@ struct TestSettings {
 Expected<TestSettings, std::string> read_test_settings(const Environment& env);
 
 }  // namespace korvel::app
-
-#endif  // KORVEL_TEST_HOOKS

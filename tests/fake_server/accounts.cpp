@@ -46,14 +46,15 @@ bool valid_password(std::string_view password) {
   return n >= kPasswordMin && n <= kPasswordMax;
 }
 
-// Even a test server keeps no password in clear: the state may be dumped into a failing test's output.
+// Even a test server keeps no password in clear: the state may be dumped into a failing test's output or
+// kept in a development folder.
 std::string hash_password(const std::string& salt, std::string_view password) {
   std::string input = salt;
   input.append(password);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), length);
+  return hex_of(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 bool valid_status(std::string_view status) {
@@ -84,24 +85,28 @@ Expected<Account, std::string> Accounts::create(const NewAccount& input,
   const std::string invite_key = invite ? to_lower(*invite) : std::string();
   const std::string nickname_key = to_lower(input.nickname);
 
-  std::lock_guard lock(mutex_);
-  if (invite) {
-    auto it = invites_.find(invite_key);
-    if (it == invites_.end() || !it->second) return fail(std::string(auth_code::invalid_invite));
-  }
-  if (by_nickname_.contains(nickname_key)) return fail(std::string(auth_code::nickname_taken));
-  if (invite) invites_[invite_key] = false;
+  Account account;
+  {
+    std::lock_guard lock(mutex_);
+    if (invite) {
+      auto it = invites_.find(invite_key);
+      if (it == invites_.end() || !it->second) return fail(std::string(auth_code::invalid_invite));
+    }
+    if (by_nickname_.contains(nickname_key)) return fail(std::string(auth_code::nickname_taken));
+    if (invite) invites_[invite_key] = false;
 
-  Stored stored;
-  stored.account.id = random_uuid_v4();
-  stored.account.nickname = input.nickname;
-  stored.account.display_name = input.display_name;
-  stored.account.avatar_id = static_cast<int>(input.avatar_id);
-  stored.salt = random_hex(kSaltBytes);
-  stored.password_hash = hash_password(stored.salt, input.password);
-  by_nickname_[nickname_key] = stored.account.id;
-  Account account = stored.account;
-  users_.emplace(account.id, std::move(stored));
+    StoredAccount stored;
+    stored.account.id = random_uuid_v4();
+    stored.account.nickname = input.nickname;
+    stored.account.display_name = input.display_name;
+    stored.account.avatar_id = static_cast<int>(input.avatar_id);
+    stored.salt = random_hex(kSaltBytes);
+    stored.password_hash = hash_password(stored.salt, input.password);
+    by_nickname_[nickname_key] = stored.account.id;
+    account = stored.account;
+    users_.emplace(account.id, std::move(stored));
+  }
+  changed();
   return account;
 }
 
@@ -110,7 +115,7 @@ Expected<Account, std::string> Accounts::check_password(std::string_view nicknam
   std::lock_guard lock(mutex_);
   auto id = by_nickname_.find(to_lower(nickname));
   if (id != by_nickname_.end()) {
-    const Stored& stored = users_.at(id->second);
+    const StoredAccount& stored = users_.at(id->second);
     if (same_secret(stored.password_hash, hash_password(stored.salt, password))) return stored.account;
   }
   return fail(std::string(auth_code::invalid_credentials));
@@ -118,34 +123,65 @@ Expected<Account, std::string> Accounts::check_password(std::string_view nicknam
 
 std::string Accounts::issue_invite() {
   std::string code = random_hex(kInviteBytes);
-  std::lock_guard lock(mutex_);
-  invites_[code] = true;
+  {
+    std::lock_guard lock(mutex_);
+    invites_[code] = true;
+  }
+  changed();
   return code;
+}
+
+std::vector<std::string> Accounts::unused_invites() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> codes;
+  for (const auto& [code, unused] : invites_) {
+    if (unused) codes.push_back(code);
+  }
+  return codes;
 }
 
 std::string Accounts::issue_token(const std::string& user_id) {
   std::string token = random_hex(kTokenBytes);
-  std::lock_guard lock(mutex_);
-  tokens_[token] = user_id;
+  {
+    std::lock_guard lock(mutex_);
+    tokens_[token] = Token{user_id, now()};
+  }
+  changed();
   return token;
 }
 
 void Accounts::revoke_token(const std::string& token) {
-  std::lock_guard lock(mutex_);
-  tokens_.erase(token);
+  {
+    std::lock_guard lock(mutex_);
+    tokens_.erase(token);
+  }
+  changed();
 }
 
 void Accounts::revoke_tokens_of(const std::string& user_id) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(tokens_, [&](const auto& entry) { return entry.second == user_id; });
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(tokens_, [&](const auto& entry) { return entry.second.user_id == user_id; });
+  }
+  changed();
 }
 
 std::optional<Account> Accounts::account_of_token(const std::string& token) const {
   std::lock_guard lock(mutex_);
   auto it = tokens_.find(token);
   if (it == tokens_.end()) return std::nullopt;
-  auto user = users_.find(it->second);
+  auto user = users_.find(it->second.user_id);
   if (user == users_.end()) return std::nullopt;
+  return user->second.account;
+}
+
+std::optional<Account> Accounts::authenticate(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  auto it = tokens_.find(token);
+  if (it == tokens_.end()) return std::nullopt;
+  auto user = users_.find(it->second.user_id);
+  if (user == users_.end()) return std::nullopt;
+  it->second.last_request = now();
   return user->second.account;
 }
 
@@ -163,10 +199,23 @@ std::optional<Account> Accounts::find_by_nickname(std::string_view nickname) con
   return users_.at(id->second).account;
 }
 
-bool Accounts::holds_token(const std::string& user_id) const {
+bool Accounts::is_online(const std::string& user_id) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(tokens_.begin(), tokens_.end(),
-                     [&](const auto& entry) { return entry.second == user_id; });
+  const auto since = now() - presence_window_;
+  return std::any_of(tokens_.begin(), tokens_.end(), [&](const auto& entry) {
+    const Token& token = entry.second;
+    return token.user_id == user_id && token.last_request && *token.last_request >= since;
+  });
+}
+
+void Accounts::set_presence(std::chrono::steady_clock::duration window, Clock clock) {
+  std::lock_guard lock(mutex_);
+  presence_window_ = window;
+  clock_ = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point Accounts::now() const {
+  return clock_ ? clock_() : std::chrono::steady_clock::now();
 }
 
 Expected<Account, std::string> Accounts::update_profile(const std::string& user_id,
@@ -179,36 +228,86 @@ Expected<Account, std::string> Accounts::update_profile(const std::string& user_
   if (!valid_status(change.status)) return fail(std::string(auth_code::invalid_status));
   const std::string nickname_key = to_lower(change.nickname);
 
-  std::lock_guard lock(mutex_);
-  auto user = users_.find(user_id);
-  if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
-  Account& account = user->second.account;
-  auto holder = by_nickname_.find(nickname_key);
-  if (holder != by_nickname_.end() && holder->second != user_id) {
-    return fail(std::string(auth_code::nickname_taken));
+  Account updated;
+  {
+    std::lock_guard lock(mutex_);
+    auto user = users_.find(user_id);
+    if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
+    Account& account = user->second.account;
+    auto holder = by_nickname_.find(nickname_key);
+    if (holder != by_nickname_.end() && holder->second != user_id) {
+      return fail(std::string(auth_code::nickname_taken));
+    }
+    by_nickname_.erase(to_lower(account.nickname));
+    by_nickname_[nickname_key] = user_id;
+    account.nickname = change.nickname;
+    account.display_name = change.display_name;
+    account.avatar_id = static_cast<int>(change.avatar_id);
+    account.status = change.status;
+    updated = account;
   }
-  by_nickname_.erase(to_lower(account.nickname));
-  by_nickname_[nickname_key] = user_id;
-  account.nickname = change.nickname;
-  account.display_name = change.display_name;
-  account.avatar_id = static_cast<int>(change.avatar_id);
-  account.status = change.status;
-  return account;
+  changed();
+  return updated;
 }
 
 Expected<void, std::string> Accounts::change_password(const std::string& user_id, std::string_view current,
                                                       std::string_view next) {
-  std::lock_guard lock(mutex_);
-  auto user = users_.find(user_id);
-  if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
-  Stored& stored = user->second;
-  if (!same_secret(stored.password_hash, hash_password(stored.salt, current))) {
-    return fail(std::string(auth_code::invalid_credentials));
+  {
+    std::lock_guard lock(mutex_);
+    auto user = users_.find(user_id);
+    if (user == users_.end()) return fail(std::string(auth_code::invalid_credentials));
+    StoredAccount& stored = user->second;
+    if (!same_secret(stored.password_hash, hash_password(stored.salt, current))) {
+      return fail(std::string(auth_code::invalid_credentials));
+    }
+    if (!valid_password(next)) return fail(std::string(auth_code::invalid_password));
+    stored.salt = random_hex(kSaltBytes);
+    stored.password_hash = hash_password(stored.salt, next);
   }
-  if (!valid_password(next)) return fail(std::string(auth_code::invalid_password));
-  stored.salt = random_hex(kSaltBytes);
-  stored.password_hash = hash_password(stored.salt, next);
+  changed();
   return {};
+}
+
+AccountsSnapshot Accounts::snapshot() const {
+  std::lock_guard lock(mutex_);
+  AccountsSnapshot out;
+  for (const auto& [id, stored] : users_)
+    out.users.push_back(stored);
+  out.invites = invites_;
+  for (const auto& [token, entry] : tokens_)
+    out.tokens.emplace(token, entry.user_id);
+  return out;
+}
+
+void Accounts::restore(const AccountsSnapshot& snapshot) {
+  {
+    std::lock_guard lock(mutex_);
+    users_.clear();
+    by_nickname_.clear();
+    for (const auto& stored : snapshot.users) {
+      by_nickname_[to_lower(stored.account.nickname)] = stored.account.id;
+      users_[stored.account.id] = stored;
+    }
+    invites_ = snapshot.invites;
+    tokens_.clear();
+    for (const auto& [token, user_id] : snapshot.tokens)
+      tokens_[token] = Token{user_id, std::nullopt};
+  }
+  changed();
+}
+
+void Accounts::on_change(std::function<void()> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void Accounts::changed() const {
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+  }
+  if (observer) observer();
 }
 
 }  // namespace korvel::fake

@@ -81,9 +81,10 @@ Response do_login(Accounts& accounts, const Request& request) {
   return signed_in(accounts, *account);
 }
 
-std::optional<Account> account_of(const Accounts& accounts, const Request& request) {
+// A request with a live token is also a sign of life of its session (accounts.hpp).
+std::optional<Account> account_of(Accounts& accounts, const Request& request) {
   auto token = bearer_token(request);
-  return token ? accounts.account_of_token(*token) : std::nullopt;
+  return token ? accounts.authenticate(*token) : std::nullopt;
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
-// korvel-fake-server --cert-dir DIR [--port N] [--invites N]
+// korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
 // The stateful sign-in, profile and friends server for development and the browser tests. Prints where it
-// listens and the invite codes it issued, one per line, then serves until SIGTERM or SIGINT.
+// listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
+//
+//   --invites N          at least N unused invite codes at start (default 1): new ones make up the number
+//   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
+//                        without it everything is forgotten when the server ends
+//   --presence-window S  how long after its last request a session still counts as online (default 40)
+//
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +23,7 @@
 #include "fake_server/certificates.hpp"
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
+#include "fake_server/kept_state.hpp"
 #include "fake_server/social_state.hpp"
 
 namespace {
@@ -22,11 +31,17 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr unsigned long kMaxInvites = 1000;
+constexpr unsigned long kMaxPresenceSeconds = 86400;
+constexpr std::string_view kUsage =
+    "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
+    "[--presence-window SECONDS]\n";
 
 struct Options {
   std::string cert_dir;
   std::uint16_t port = 0;
   unsigned long invites = 1;
+  std::string state_dir;
+  std::chrono::seconds presence_window = korvel::fake::kPresenceWindow;
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -64,6 +79,19 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         return std::nullopt;
       }
       o.invites = *n;
+    } else if (flag == "--state-dir") {
+      o.state_dir = value;
+      if (o.state_dir.empty()) {
+        problem = "--state-dir takes a folder";
+        return std::nullopt;
+      }
+    } else if (flag == "--presence-window") {
+      auto n = parse_number(value, kMaxPresenceSeconds);
+      if (!n || *n == 0) {
+        problem = "--presence-window takes 1 to " + std::to_string(kMaxPresenceSeconds) + " seconds";
+        return std::nullopt;
+      }
+      o.presence_window = std::chrono::seconds(*n);
     } else {
       problem = "unknown option " + std::string(flag);
       return std::nullopt;
@@ -82,8 +110,7 @@ int main(int argc, char** argv) {
   std::string problem;
   auto options = parse_options(argc, argv, problem);
   if (!options) {
-    std::cerr << "korvel-fake-server: " << problem << "\n"
-              << "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N]\n";
+    std::cerr << "korvel-fake-server: " << problem << "\n" << kUsage;
     return kUsageError;
   }
 
@@ -105,14 +132,29 @@ int main(int argc, char** argv) {
     return kStartError;
   }
   korvel::fake::AuthState auth;
-  auth.install(server);
+  auth.accounts()->set_presence(options->presence_window);
   korvel::fake::SocialState social(auth.accounts());
+  std::shared_ptr<korvel::fake::KeptState> kept;
+  if (!options->state_dir.empty()) {
+    auto opened = korvel::fake::KeptState::open(options->state_dir, auth.accounts(), social);
+    if (!opened) {
+      std::cerr << "korvel-fake-server: " << opened.error() << "\n"
+                << "korvel-fake-server: nothing was changed; to start afresh, remove " << options->state_dir
+                << "\n";
+      return kStartError;
+    }
+    kept = std::move(*opened);
+  }
+  auth.install(server);
   social.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";
-  for (unsigned long i = 0; i < options->invites; ++i)
-    std::cout << "invite " << auth.issue_invite() << "\n";
+  auto invites = auth.accounts()->unused_invites();
+  while (invites.size() < options->invites)
+    invites.push_back(auth.issue_invite());
+  for (const auto& code : invites)
+    std::cout << "invite " << code << "\n";
   std::cout.flush();
 
   int received = 0;

@@ -15,13 +15,24 @@ namespace korvel::fake {
 
 // Friendships are kept once per pair, smaller id first; requests as (from, to).
 struct SocialState::Graph {
-  using Pair = std::pair<std::string, std::string>;
+  using Pair = SocialSnapshot::Pair;
   std::mutex mutex;
   std::set<Pair> friendships;
   std::set<Pair> requests;
   std::set<std::string> no_invites;
+  std::function<void()> observer;
 
   static Pair friendship(const std::string& a, const std::string& b) { return std::minmax(a, b); }
+
+  // After a change, outside the lock.
+  void changed() {
+    std::function<void()> call;
+    {
+      std::lock_guard lock(mutex);
+      call = observer;
+    }
+    if (call) call();
+  }
 };
 
 namespace {
@@ -48,11 +59,12 @@ constexpr std::pair<const char*, Action> kActions[] = {
     {"cancel", Action::cancel},   {"remove", Action::remove},
 };
 
-std::optional<Account> account_of(const Accounts& accounts, const Request& request) {
+// A request with a live token is also a sign of life of its session (accounts.hpp).
+std::optional<Account> account_of(Accounts& accounts, const Request& request) {
   const std::string value = request.header("authorization");
   if (value.size() <= kBearer.size() || to_lower(value.substr(0, kBearer.size())) != kBearer)
     return std::nullopt;
-  return accounts.account_of_token(value.substr(kBearer.size()));
+  return accounts.authenticate(value.substr(kBearer.size()));
 }
 
 std::optional<Json> read_object(const std::string& body) {
@@ -113,7 +125,7 @@ Response roster(const Accounts& accounts, Graph& graph, const Account& me) {
   }
   Json online = Json::array();
   for (const auto& id : friends) {
-    if (accounts.holds_token(id)) online.push_back(id);
+    if (accounts.is_online(id)) online.push_back(id);
   }
   std::string body =
       "{\"friends\":" + users_json(accounts, friends) + ",\"incoming\":" + users_json(accounts, incoming) +
@@ -135,8 +147,10 @@ Response search(const Accounts& accounts, Graph& graph, const Account& me, const
   auto nickname = form_value(request.query, "nickname");
   if (!nickname) return Response::error(400, social_code::bad_request);
   if (!is_valid_nickname(*nickname)) return Response::error(400, std::string(auth_code::invalid_nickname));
+  // Exactly as stored: the page sends the nickname in the form the server keeps (lower case), and a page that
+  // stopped normalising must not be found out by a real server only.
   auto found = accounts.find_by_nickname(*nickname);
-  if (!found) return Response::error(404, social_code::not_found);
+  if (!found || found->nickname != *nickname) return Response::error(404, social_code::not_found);
   std::string body =
       "{\"user\":" + user_json(*found) + ",\"relation\":\"" + relation(graph, me.id, found->id) + "\"}";
   return Response::json(200, std::move(body));
@@ -183,8 +197,13 @@ Response friend_action(const Accounts& accounts, Graph& graph, Action action, co
   if (!user_id) return Response::error(400, social_code::bad_request);
   auto other = accounts.find(*user_id);
   if (!other) return Response::error(404, social_code::not_found);
-  std::lock_guard lock(graph.mutex);
-  return apply(graph, action, me.id, other->id);
+  Response answer;
+  {
+    std::lock_guard lock(graph.mutex);
+    answer = apply(graph, action, me.id, other->id);
+  }
+  if (answer.status == 204) graph.changed();
+  return answer;
 }
 
 // The 32 digits that registration takes, shown in groups the way the invite dialog hands them out.
@@ -277,24 +296,53 @@ void SocialState::install(FakeServer& server) {
 }
 
 void SocialState::make_friends(const std::string& a, const std::string& b) {
-  std::lock_guard lock(graph_->mutex);
-  graph_->requests.erase({a, b});
-  graph_->requests.erase({b, a});
-  graph_->friendships.insert(Graph::friendship(a, b));
+  {
+    std::lock_guard lock(graph_->mutex);
+    graph_->requests.erase({a, b});
+    graph_->requests.erase({b, a});
+    graph_->friendships.insert(Graph::friendship(a, b));
+  }
+  graph_->changed();
 }
 
 void SocialState::add_request(const std::string& from, const std::string& to) {
-  std::lock_guard lock(graph_->mutex);
-  graph_->requests.insert({from, to});
+  {
+    std::lock_guard lock(graph_->mutex);
+    graph_->requests.insert({from, to});
+  }
+  graph_->changed();
 }
 
 void SocialState::set_can_invite(const std::string& user_id, bool allowed) {
-  std::lock_guard lock(graph_->mutex);
-  if (allowed) {
-    graph_->no_invites.erase(user_id);
-  } else {
-    graph_->no_invites.insert(user_id);
+  {
+    std::lock_guard lock(graph_->mutex);
+    if (allowed) {
+      graph_->no_invites.erase(user_id);
+    } else {
+      graph_->no_invites.insert(user_id);
+    }
   }
+  graph_->changed();
+}
+
+SocialSnapshot SocialState::snapshot() const {
+  std::lock_guard lock(graph_->mutex);
+  return {graph_->friendships, graph_->requests, graph_->no_invites};
+}
+
+void SocialState::restore(const SocialSnapshot& snapshot) {
+  {
+    std::lock_guard lock(graph_->mutex);
+    graph_->friendships = snapshot.friendships;
+    graph_->requests = snapshot.requests;
+    graph_->no_invites = snapshot.no_invites;
+  }
+  graph_->changed();
+}
+
+void SocialState::on_change(std::function<void()> observer) {
+  std::lock_guard lock(graph_->mutex);
+  graph_->observer = std::move(observer);
 }
 
 }  // namespace korvel::fake

@@ -2,16 +2,27 @@
 // Stateful profile, password, friends and invites for the development server and the end-to-end tests, over
 // the accounts of an AuthState.
 //
-// Presence: a user counts as online while they hold at least one live token, that is from a sign-in until
-// its sign-out or revocation. The roster lists as online only friends, never strangers.
+// Presence is the accounts' (accounts.hpp): online while requests keep arriving. The roster lists as online
+// only friends, never strangers.
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "fake_server/accounts.hpp"
 #include "fake_server/fake_server.hpp"
 
 namespace korvel::fake {
+
+// What a state file keeps of the friends graph.
+struct SocialSnapshot {
+  using Pair = std::pair<std::string, std::string>;
+  std::set<Pair> friendships;        // smaller id first
+  std::set<Pair> requests;           // (from, to)
+  std::set<std::string> no_invites;  // users who may not issue invites
+};
 
 class SocialState {
  public:
@@ -26,6 +37,11 @@ class SocialState {
   void make_friends(const std::string& a, const std::string& b);
   void add_request(const std::string& from, const std::string& to);
   void set_can_invite(const std::string& user_id, bool allowed);  // every user may, until told otherwise
+
+  // For a state file, as Accounts has them: the graph, replacing it, and a call after each change of it.
+  SocialSnapshot snapshot() const;
+  void restore(const SocialSnapshot& snapshot);
+  void on_change(std::function<void()> observer);
 
   struct Graph;
 

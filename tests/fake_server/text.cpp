@@ -45,6 +45,12 @@ std::string random_hex(std::size_t bytes) {
   return out;
 }
 
+std::string hex_of(std::string_view bytes) {
+  std::string out;
+  append_hex(out, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return out;
+}
+
 std::string random_uuid_v4() {
   std::array<std::uint8_t, 16> b{};
   fill_random(b.data(), b.size());

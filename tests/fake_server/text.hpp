@@ -8,6 +8,7 @@ namespace korvel::fake {
 
 std::string to_lower(std::string_view text);  // ASCII only: header names, nicknames, hex codes
 std::string random_hex(std::size_t bytes);    // from the system's cryptographic generator
+std::string hex_of(std::string_view bytes);   // lowercase, two digits a byte
 std::string random_uuid_v4();                 // lowercase hyphenated
 
 }  // namespace korvel::fake

@@ -4,15 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "pack_assets/expected_list.hpp"
 #include "pack_assets/pack_page.hpp"
 #include "pack_assets/page_files.hpp"
+#include "pack_assets/table_file.hpp"
 #include "pack_assets/table_source.hpp"
 
 namespace fs = std::filesystem;
@@ -25,19 +24,6 @@ constexpr std::string_view kUsage = "usage: korvel_pack_assets --page DIR --expe
 int failure(const std::string& message) {
   std::fprintf(stderr, "korvel_pack_assets: %s\n", message.c_str());
   return 1;
-}
-
-// Written beside the target and renamed over it, so an interrupted run never leaves half a table behind.
-bool write_whole(const fs::path& target, const std::string& text) {
-  const fs::path staging = target.string() + ".tmp";
-  {
-    std::ofstream out(staging, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  fs::rename(staging, target, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -59,16 +45,15 @@ int main(int argc, char** argv) {
   auto packed = pack_page(page, parse_expected_list(*list));
   if (!packed) return failure(packed.error());
 
-  if (!write_whole(output, table_source(*packed, page.generic_string()))) {
-    return failure("cannot write " + output.string());
-  }
+  auto written = write_table(output, table_source(*packed, page.generic_string()));
+  if (!written) return failure(written.error());
   std::size_t served = 0;
   std::size_t stored = 0;
   for (const auto& asset : *packed) {
     served += asset.size;
     stored += asset.brotli.size();
   }
-  std::printf("korvel_pack_assets: %zu files, %zu bytes as served, %zu stored\n", packed->size(), served,
-              stored);
+  std::printf("korvel_pack_assets: %zu files, %zu bytes as served, %zu stored%s\n", packed->size(), served,
+              stored, *written == Written::unchanged ? ", table unchanged" : "");
   return 0;
 }

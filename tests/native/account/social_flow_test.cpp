@@ -42,7 +42,9 @@ TEST_F(SocialFlowTest, TwoAccountsBecomeFriendsSeeEachOtherAndPart) {
   auto bob_client = new_client();
   const std::string bob = sign_in(*bob_client, "bob_b");
 
-  EXPECT_EQ(relation_to("BOB_B"), "none");
+  EXPECT_EQ(relation_to("bob_b"), "none");
+  // The nickname goes out as given, and the server matches it exactly: the page is the one that lower-cases.
+  EXPECT_EQ(relation_to("BOB_B"), "not_found");
   EXPECT_EQ(relation_to("alice"), "self");
   EXPECT_EQ(relation_to("nobody_here"), "not_found");
 

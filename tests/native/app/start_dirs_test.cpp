@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/app_dirs.hpp"
+#ifdef KORVEL_TEST_HOOKS
 #include "app/test_hooks.hpp"
+#endif
 
 namespace korvel::app {
 namespace {
