@@ -42,6 +42,16 @@ async function waitForMiddle(bar, name) {
   await bar.getByRole("button", { name, exact: true }).waitFor();
 }
 
+// The click ends the page: Playwright may find its target gone before the click's own bookkeeping is done,
+// which is the expected outcome here, not a failure.
+async function clickToClose(button) {
+  try {
+    await button.click({ noWaitAfter: true });
+  } catch (error) {
+    if (!/closed|Target/i.test(String(error))) throw error;
+  }
+}
+
 test("the window bar's buttons and drag region ask the host for the window operations", async (t) => {
   await withServer(t, async ({ server, startHost }) => {
     const host = await watchPage(await startHost());
@@ -92,7 +102,7 @@ test("the window bar's buttons and drag region ask the host for the window opera
     assert.deepEqual(await violations(page), []);
 
     // The close button ends the program.
-    await bar.getByRole("button", { name: "Закрыть окно", exact: true }).click();
+    await clickToClose(bar.getByRole("button", { name: "Закрыть окно", exact: true }));
     assert.deepEqual(await host.child.waitForExit(15_000), { code: 0, signal: null });
   });
 });
@@ -113,10 +123,9 @@ test("closing the window while a server request runs ends the program with 0", a
     await railButton(page, "Друзья").click();
     await server.waitForHeld("GET", "/friends");
     const browserGone = new Promise((resolve) => host.browser.once("disconnected", resolve));
-    await page
-      .locator("header.window-bar")
-      .getByRole("button", { name: "Закрыть окно", exact: true })
-      .click();
+    await clickToClose(
+      page.locator("header.window-bar").getByRole("button", { name: "Закрыть окно", exact: true }),
+    );
     await browserGone;
     // Once its browser is reaped the host has left its window behind and only waits for what is in flight.
     await waitForNoChildren(host.child.pid);
