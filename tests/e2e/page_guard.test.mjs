@@ -2,10 +2,11 @@
 // reaching the network, navigations away and new windows refused.
 
 import assert from "node:assert/strict";
+import path from "node:path";
 import { test } from "node:test";
 
 import { withServer } from "./harness/fixture.mjs";
-import { APP_URL } from "./harness/host.mjs";
+import { APP_URL, Host, removeDir, scratchDir } from "./harness/host.mjs";
 import { startLoopbackListener } from "./harness/loopback_listener.mjs";
 import { sleep } from "./harness/processes.mjs";
 
@@ -139,4 +140,77 @@ test("navigations away from the app and new windows are refused; the page keeps 
   } finally {
     await listener.close();
   }
+});
+
+// A host with no test server keeps the built-in chat server's host as the one host the window may connect
+// to. Its name resolves nowhere in the browser (every name is mapped to nothing), and with no stored session
+// the host itself sends no request, so nothing leaves the machine.
+async function withBuiltInChatHost(t, body) {
+  const dir = scratchDir("chat-host");
+  let host;
+  try {
+    host = await Host.start({ dataDir: path.join(dir, "data") });
+    await body(host);
+  } catch (error) {
+    if (host) t.diagnostic(`host output:\n${host.child.output}\nbrowser log tail:\n${host.browserLog()}`);
+    throw error;
+  } finally {
+    if (host) await host.dispose();
+    await removeDir(dir);
+  }
+}
+
+// The chat server's https origin as the page's policy names it in connect-src.
+function chatOriginOf(policy) {
+  const connect = policy
+    .split(";")
+    .map((d) => d.trim().split(/\s+/))
+    .find(([name]) => name === "connect-src");
+  const source = connect?.find((s) => s.startsWith("https://"));
+  assert.ok(source, `no https source in the policy: ${policy}`);
+  return new URL(source).origin;
+}
+
+test("the chat server's host takes the page's connections but never replaces the page", async (t) => {
+  await withBuiltInChatHost(t, async (host) => {
+    const page = host.page;
+    const response = await page.reload({ waitUntil: "load" });
+    const chat = chatOriginOf(response.headers()["content-security-policy"] ?? "");
+    await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
+    await page.evaluate(() => {
+      window.__marker = 42;
+    });
+    const navigated = [];
+    page.on("framenavigated", (frame) => navigated.push(frame.url()));
+    const failed = new Map();
+    page.on("requestfailed", (request) => failed.set(request.url(), request.failure()?.errorText));
+
+    await page.evaluate((url) => {
+      location.href = url;
+    }, `${chat}/`);
+    await sleep(500);
+    await page.evaluate((url) => {
+      const link = document.createElement("a");
+      link.id = "chat-link";
+      link.href = url;
+      link.textContent = "чат";
+      document.body.append(link);
+    }, `${chat}/invite`);
+    await page.click("#chat-link");
+    await sleep(500);
+    // As a URL dropped on the window: a navigation that the browser itself starts.
+    await assert.rejects(page.goto(`${chat}/dropped`), /ERR_ABORTED/);
+    await sleep(300);
+
+    assert.equal(page.url(), APP_URL);
+    assert.equal(await page.evaluate(() => window.__marker), 42, "the page was replaced or reloaded");
+    assert.deepEqual(navigated, [], "the window navigated");
+    for (const url of [`${chat}/`, `${chat}/invite`]) assert.equal(failed.get(url), "net::ERR_ABORTED", url);
+
+    // A connection goes out: it fails only where the browser's resolver finds no address for the name.
+    const connection = `${chat}/v1/auth/me`;
+    await page.evaluate((url) => fetch(url).catch(() => {}), connection);
+    await sleep(200);
+    assert.equal(failed.get(connection), "net::ERR_NAME_NOT_RESOLVED");
+  });
 });

@@ -11,7 +11,7 @@ enum class RouteKind {
   asset,          // GET or HEAD on the app origin: served from the embedded files
   ipc_call,       // a page fetch POSTed to the IPC origin
   ipc_preflight,  // the CORS preflight of such a call
-  remote,         // https or wss to the chat server's host: let through
+  remote,         // a connection over https or wss to the chat server's host: let through
   refuse,         // everything else, navigations to the IPC origin included: failed as aborted
 };
 
