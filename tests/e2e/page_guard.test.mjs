@@ -142,6 +142,44 @@ test("navigations away from the app and new windows are refused; the page keeps 
   }
 });
 
+test("a file of the page that is not HTML never becomes the window's document", async (t) => {
+  await withServer(t, async ({ startHost }) => {
+    const host = await startHost();
+    const page = host.page;
+    await page.evaluate(() => {
+      window.__marker = 42;
+    });
+    const navigated = [];
+    page.on("framenavigated", (frame) => navigated.push(frame.url()));
+
+    // Served as what they are, such files would be documents of the app origin without the page's policy,
+    // and their scripts would pass the permission check as the app's own page.
+    for (const file of ["art/home.svg", "pcm-output.js"]) {
+      await page.evaluate((url) => {
+        location.href = url;
+      }, APP_URL + file);
+      await sleep(400);
+    }
+    await assert.rejects(page.goto(APP_URL + "art/home.svg"), /ERR_ABORTED/);
+
+    assert.deepEqual(navigated, [], "the window showed another document");
+    assert.equal(page.url(), APP_URL);
+    assert.equal(await page.evaluate(() => window.__marker), 42);
+    // As a picture the same file loads.
+    const image = await page.evaluate(
+      (url) =>
+        new Promise((resolve) => {
+          const img = new Image();
+          img.onload = () => resolve("loaded");
+          img.onerror = () => resolve("refused");
+          img.src = url;
+        }),
+      APP_URL + "art/home.svg",
+    );
+    assert.equal(image, "loaded");
+  });
+});
+
 // A host with no test server keeps the built-in chat server's host as the one host the window may connect
 // to. Its name resolves nowhere in the browser (every name is mapped to nothing), and with no stored session
 // the host itself sends no request, so nothing leaves the machine.

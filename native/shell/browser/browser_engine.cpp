@@ -108,7 +108,7 @@ void BrowserEngine::on_request_paused(CdpEvent& event) {
                                     json_string(p, "resourceType"), config_.remote_host);
   switch (route.kind) {
     case RouteKind::asset:
-      serve_asset(request_id, route.url);
+      serve_asset(request_id, route.url, route.document);
       return;
     case RouteKind::ipc_preflight:
       client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, ipc_preflight_answer()));
@@ -125,17 +125,16 @@ void BrowserEngine::on_request_paused(CdpEvent& event) {
   client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
 }
 
-void BrowserEngine::serve_asset(const std::string& request_id, const UrlParts& url) {
+void BrowserEngine::serve_asset(const std::string& request_id, const UrlParts& url, bool as_document) {
   auto file = config_.assets(url.path);
-  FetchAnswer answer;
-  if (file) {
-    const bool html = file->path.ends_with(".html");
-    answer = asset_answer(std::move(*file), html ? config_.html_policy() : std::string());
-  } else {
-    debug_line("no asset for " + url.path + ": " + file.error().reason);
-    answer = asset_miss_answer(file.error());
+  if (!file) debug_line("no asset for " + url.path + ": " + file.error().reason);
+  const auto answer = page_file_answer(std::move(file), as_document, config_.html_policy);
+  if (!answer) {
+    debug_line("refused " + url.path + " as a document");
+    client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
+    return;
   }
-  client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, answer));
+  client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, *answer));
 }
 
 void BrowserEngine::serve_ipc(const std::string& request_id, const json& request, std::string_view frame_id,

@@ -64,7 +64,7 @@ class BrowserEngine {
   void subscribe_page_events();
 
   void on_request_paused(CdpEvent& event);
-  void serve_asset(const std::string& request_id, const UrlParts& url);
+  void serve_asset(const std::string& request_id, const UrlParts& url, bool as_document);
   void serve_ipc(const std::string& request_id, const json& request, std::string_view frame_id,
                  const UrlParts& url);
   void run_plugin_command(Call call);

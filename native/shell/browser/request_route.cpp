@@ -42,7 +42,7 @@ Route route_request(std::string_view url, std::string_view method, std::string_v
                     std::string_view remote_host) {
   auto parts = parse_url(url);
   if (!parts) return {};
-  Route route{RouteKind::refuse, std::move(*parts)};
+  Route route{RouteKind::refuse, std::move(*parts), resource_type == "Document"};
   const UrlParts& u = route.url;
   if (is_origin(u, kAppScheme, kAppHost)) {
     if (method == "GET" || method == "HEAD") route.kind = RouteKind::asset;

@@ -18,6 +18,7 @@ enum class RouteKind {
 struct Route {
   RouteKind kind = RouteKind::refuse;
   UrlParts url;
+  bool document = false;  // the request would load a document: the top page or a frame
 };
 
 // `resource_type` is the Fetch domain's ("Document", "Fetch", "XHR", "Preflight", ...); `remote_host` is
