@@ -180,6 +180,50 @@ test("a file of the page that is not HTML never becomes the window's document", 
   });
 });
 
+test("only the window's top document calls the host, not a frame or a worker of it", async (t) => {
+  await withServer(t, async ({ startHost }) => {
+    const host = await startHost();
+    const page = host.page;
+    // The page's policy refuses a worker from a blob: URL; lifted here, so that what refuses the worker's
+    // call is the host's own check.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Page.setBypassCSP", { enabled: true });
+    await page.reload({ waitUntil: "load" });
+
+    const outcome = await page.evaluate(async () => {
+      const source = `(async () => {
+        const r = await fetch("http://ipc.localhost/plugin%3Awindow%7Cis_maximized",
+          { method: "POST", headers: { "Content-Type": "application/json" }, body: '{"label":"main"}' });
+        return [r.status, await r.text()];
+      })`;
+      const call = (0, eval)(source);
+      const out = { top: await call() };
+
+      const frame = document.createElement("iframe");
+      document.body.append(frame);
+      out.frame = await frame.contentWindow.eval(source)();
+      frame.remove();
+
+      const script = `(${source})().then((answer) => postMessage(answer), (e) => postMessage(String(e)));`;
+      const worker = new Worker(URL.createObjectURL(new Blob([script], { type: "text/javascript" })));
+      out.worker = await new Promise((resolve) => {
+        worker.onmessage = (e) => resolve(e.data);
+        worker.onerror = (e) => resolve(`the worker failed: ${e.message}`);
+      });
+      worker.terminate();
+      out.topAgain = await call();
+      return out;
+    });
+    const refused = [400, "Command plugin:window|is_maximized not allowed by ACL"];
+    assert.deepEqual(outcome, {
+      top: [200, "false"],
+      frame: refused,
+      worker: refused,
+      topAgain: [200, "false"],
+    });
+  });
+});
+
 // A host with no test server keeps the built-in chat server's host as the one host the window may connect
 // to. Its name resolves nowhere in the browser (every name is mapped to nothing), and with no stored session
 // the host itself sends no request, so nothing leaves the machine.

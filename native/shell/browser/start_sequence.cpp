@@ -96,6 +96,11 @@ asio::awaitable<Expected<void, std::string>> BrowserEngine::start_sequence() {
   }
   page_setup.push_back({"Page.enable", json::object(), session});
   page_setup.push_back({"Runtime.enable", json::object(), session});
+  // Only for its reports of who sent each call (ipc_caller.hpp), without bodies or buffers, which would copy
+  // every upload and download of the page. Buffers of 0 keep nothing; a body limit of 0 would be no limit.
+  page_setup.push_back({"Network.enable",
+                        {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}, {"maxPostDataSize", 1}},
+                        session});
   page_setup.push_back(
       {"Browser.grantPermissions", {{"origin", kAppOrigin}, {"permissions", permissions()}}, {}});
   page_setup.push_back({"Browser.setDownloadBehavior", {{"behavior", "deny"}}, {}});
