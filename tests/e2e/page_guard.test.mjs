@@ -224,6 +224,25 @@ test("only the window's top document calls the host, not a frame or a worker of 
   });
 });
 
+test("the page holds the microphone and the clipboard from the start, never the camera", async (t) => {
+  await withServer(t, async ({ startHost }) => {
+    const host = await startHost();
+    const states = await host.page.evaluate(async () => {
+      const out = {};
+      for (const name of ["microphone", "clipboard-read", "clipboard-write", "camera", "display-capture"]) {
+        out[name] = (await navigator.permissions.query({ name })).state;
+      }
+      return out;
+    });
+    assert.equal(states.microphone, "granted");
+    assert.equal(states["clipboard-read"], "granted");
+    assert.equal(states["clipboard-write"], "granted");
+    // Nothing uses a camera; a screen is shared only after the user has chosen one.
+    assert.notEqual(states.camera, "granted");
+    assert.notEqual(states["display-capture"], "granted");
+  });
+});
+
 // A host with no test server keeps the built-in chat server's host as the one host the window may connect
 // to. Its name resolves nowhere in the browser (every name is mapped to nothing), and with no stored session
 // the host itself sends no request, so nothing leaves the machine.

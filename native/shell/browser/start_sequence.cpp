@@ -16,10 +16,14 @@
 namespace korvel::shell {
 namespace {
 
-// One Browser.grantPermissions call holds them all: each call replaces the grants of the one before.
-constexpr std::array<std::string_view, 6> kPermissions = {
-    "audioCapture",   "videoCapture",     "clipboardReadWrite", "clipboardSanitizedWrite",
-    "displayCapture", "speakerSelection",
+// One Browser.grantPermissions call holds them all: each call replaces the grants of the one before. What the
+// page uses from the start: the microphone, the clipboard and the choice of speaker. No camera; a screen is
+// shared only once the user has chosen one.
+constexpr std::array<std::string_view, 4> kPermissions = {
+    "audioCapture",
+    "clipboardReadWrite",
+    "clipboardSanitizedWrite",
+    "speakerSelection",
 };
 
 json permissions() {
