@@ -1,5 +1,6 @@
 // The page as the host serves and guards it: the production policy in force while the page loads, nothing
-// reaching the network, navigations away and new windows refused.
+// reaching the network but the page's connections to the chat server, navigations away and new windows
+// refused, calls only from the window's top document, and what the page is granted at start.
 
 import assert from "node:assert/strict";
 import path from "node:path";
