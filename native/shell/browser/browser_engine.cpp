@@ -3,6 +3,7 @@
 #include <boost/asio/co_spawn.hpp>
 
 #include "shell/browser/fetch_answer.hpp"
+#include "shell/browser/ipc_caller.hpp"
 #include "shell/browser/ipc_request.hpp"
 #include "shell/browser/json_fields.hpp"
 #include "shell/browser/local_page.hpp"
@@ -19,6 +20,10 @@ constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kCloseTimeout = std::chrono::seconds(5);
 // A start page that cannot commit would otherwise be re-requested for ever.
 constexpr int kMaxGuardReturns = 3;
+
+// The network report of a call comes before the call's pause or within moments of it; only a call that no
+// frame sent (a dedicated worker's) waits this long, to be refused.
+constexpr auto kCallerPatience = std::chrono::seconds(2);
 
 // Below this a request body is not worth a scan for its lossy copy.
 constexpr std::size_t kLargeMessage = 64 * 1024;
@@ -51,6 +56,7 @@ BrowserEngine::BrowserEngine(Wiring wiring, const ShellConfig& config, Dispatch 
       dispatch_(std::move(dispatch)),
       setup_(std::move(setup)),
       client_(wiring_.strand, wiring_.pipe),
+      callers_(wiring_.strand, kCallerPatience),
       window_(client_, page_, config.frame, wiring_.frame_worker, [this] { close_browser(); }),
       start_deadline_(wiring_.strand),
       close_deadline_(wiring_.strand) {}
@@ -93,6 +99,16 @@ void BrowserEngine::subscribe_browser_events() {
 void BrowserEngine::subscribe_page_events() {
   client_.on("Page.frameNavigated", page_.session_id, [this](CdpEvent& e) { on_frame_navigated(e); });
   client_.on("Runtime.bindingCalled", page_.session_id, [this](CdpEvent& e) { on_binding_called(e); });
+  client_.on("Runtime.executionContextCreated", page_.session_id,
+             [this](CdpEvent& e) { main_world_.on_created(e.params, page_.target_id); });
+  client_.on("Runtime.executionContextDestroyed", page_.session_id,
+             [this](CdpEvent& e) { main_world_.on_destroyed(e.params); });
+  client_.on("Runtime.executionContextsCleared", page_.session_id,
+             [this](CdpEvent&) { main_world_.on_cleared(); });
+  client_.on("Network.requestWillBeSent", page_.session_id, [this](CdpEvent& e) {
+    if (auto report = call_report(e.params))
+      callers_.reported(std::move(report->first), std::move(report->second));
+  });
 }
 
 void BrowserEngine::on_request_paused(CdpEvent& event) {
@@ -108,14 +124,19 @@ void BrowserEngine::on_request_paused(CdpEvent& event) {
                                     json_string(p, "resourceType"), config_.remote_host);
   switch (route.kind) {
     case RouteKind::asset:
-      serve_asset(request_id, route.url);
+      serve_asset(request_id, route.url, route.document);
       return;
     case RouteKind::ipc_preflight:
       client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, ipc_preflight_answer()));
       return;
-    case RouteKind::ipc_call:
-      serve_ipc(request_id, *request, json_string(p, "frameId"), route.url);
+    case RouteKind::ipc_call: {
+      // Kept whole until the call is judged: its body is in it.
+      auto paused = std::make_shared<json>(std::move(event.params));
+      callers_.when_reported(
+          json_string(*paused, "networkId"),
+          [this, paused, url = route.url](const RequestReport* report) { serve_ipc(*paused, report, url); });
       return;
+    }
     case RouteKind::remote:
       client_.send("Fetch.continueRequest", {{"requestId", request_id}});
       return;
@@ -125,33 +146,27 @@ void BrowserEngine::on_request_paused(CdpEvent& event) {
   client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
 }
 
-void BrowserEngine::serve_asset(const std::string& request_id, const UrlParts& url) {
+void BrowserEngine::serve_asset(const std::string& request_id, const UrlParts& url, bool as_document) {
   auto file = config_.assets(url.path);
-  FetchAnswer answer;
-  if (file) {
-    const bool html = file->path.ends_with(".html");
-    answer = asset_answer(std::move(*file), html ? config_.html_policy() : std::string());
-  } else {
-    debug_line("no asset for " + url.path + ": " + file.error().reason);
-    answer = asset_miss_answer(file.error());
+  if (!file) debug_line("no asset for " + url.path + ": " + file.error().reason);
+  const auto answer = page_file_answer(std::move(file), as_document, config_.html_policy);
+  if (!answer) {
+    debug_line("refused " + url.path + " as a document");
+    client_.send("Fetch.failRequest", {{"requestId", request_id}, {"errorReason", "Aborted"}});
+    return;
   }
-  client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, answer));
+  client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, *answer));
 }
 
-void BrowserEngine::serve_ipc(const std::string& request_id, const json& request, std::string_view frame_id,
-                              const UrlParts& url) {
+void BrowserEngine::serve_ipc(const json& paused, const RequestReport* report, const UrlParts& url) {
+  const json& request = *json_member(paused, "request");
   std::vector<Header> headers;
   if (const json* h = json_member(request, "headers")) headers = lowercase_headers(*h);
   std::string key = ipc_key_from_path(url.path);
-  Responder responder = responder_for(request_id);
+  Responder responder = responder_for(json_string(paused, "requestId"));
 
-  // The call's window is the page target whose top frame sent it; it is local when that frame shows the app
-  // origin and the request says so too.
-  const bool from_main = !page_.target_id.empty() && frame_id == page_.target_id;
-  const std::string_view label = from_main ? kMainLabel : std::string_view();
-  const bool local =
-      from_main && is_local_page(page_.frame_url) && find_header(headers, "origin") == kAppOrigin;
-  if (auto allowed = config_.acl(label, local, key); !allowed) {
+  const Caller caller = identify_caller(page_.target_id, report, find_header(headers, "origin"));
+  if (auto allowed = config_.acl(caller.window_label, caller.local_page, key); !allowed) {
     responder.respond(Answer::failure(std::move(allowed).error()));
     return;
   }
@@ -255,6 +270,11 @@ void BrowserEngine::on_frame_navigated(CdpEvent& event) {
 
 void BrowserEngine::on_binding_called(CdpEvent& event) {
   if (json_string(event.params, "name") != kResizeBinding) return;
+  // As for a call: only the top frame's own document, and only an app page.
+  if (!main_world_.sent(event.params) || !is_local_page(page_.frame_url)) {
+    debug_line("ignored a resize that the window's app page did not ask for");
+    return;
+  }
   asio::co_spawn(wiring_.strand, window_.resize(json_string(event.params, "payload")), log_failure);
 }
 
@@ -273,6 +293,7 @@ void BrowserEngine::on_pipe_closed(const std::string& reason) {
   wiring_.main_exists->store(false);
   start_deadline_.cancel();
   close_deadline_.cancel();
+  callers_.abandon();
 }
 
 }  // namespace korvel::shell

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/browser/caller_reports.hpp"
 #include "shell/browser/devtools_client.hpp"
+#include "shell/browser/main_world.hpp"
 #include "shell/browser/page_listeners.hpp"
 #include "shell/browser/page_state.hpp"
 #include "shell/browser/shell_config.hpp"
@@ -64,9 +66,8 @@ class BrowserEngine {
   void subscribe_page_events();
 
   void on_request_paused(CdpEvent& event);
-  void serve_asset(const std::string& request_id, const UrlParts& url);
-  void serve_ipc(const std::string& request_id, const json& request, std::string_view frame_id,
-                 const UrlParts& url);
+  void serve_asset(const std::string& request_id, const UrlParts& url, bool as_document);
+  void serve_ipc(const json& paused, const RequestReport* report, const UrlParts& url);
   void run_plugin_command(Call call);
   Responder responder_for(std::string request_id);
 
@@ -83,6 +84,8 @@ class BrowserEngine {
   DevtoolsClient client_;
   PageState page_;
   PageListeners listeners_;
+  CallerReports callers_;
+  MainWorld main_world_;
   WindowControl window_;
   asio::steady_timer start_deadline_;
   asio::steady_timer close_deadline_;

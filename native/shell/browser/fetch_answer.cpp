@@ -50,13 +50,35 @@ std::string_view content_type_of(Answer::Kind kind) {
   return kFailureType;
 }
 
+bool is_html(const ServedFile& file) {
+  return file.path.ends_with(".html");
+}
+
 }  // namespace
 
 FetchAnswer asset_answer(ServedFile file, std::string_view policy) {
   FetchAnswer answer{kOk, {}, std::move(file.body)};
   add(answer.headers, "Content-Type", file.content_type);
-  if (file.path.ends_with(".html")) add(answer.headers, "Content-Security-Policy", policy);
+  if (is_html(file)) add(answer.headers, "Content-Security-Policy", policy);
   return answer;
+}
+
+// Refused rather than served under the policy: any other file of the app origin in the window's place
+// (an SVG, a script, the text of a miss) would be a page of that origin, so its calls would pass for the
+// app page's own, while the app page and all its state would be gone and the navigation guard, which only
+// sends the window back from other origins, would not bring it back. Refused, the navigation simply does
+// not happen.
+std::optional<FetchAnswer> page_file_answer(Expected<ServedFile, AssetMiss> file, bool as_document,
+                                            const HtmlPolicy& policy) {
+  if (!file) {
+    if (as_document) return std::nullopt;
+    return asset_miss_answer(file.error());
+  }
+  if (!is_html(*file)) {
+    if (as_document) return std::nullopt;
+    return asset_answer(std::move(*file), {});
+  }
+  return asset_answer(std::move(*file), policy());
 }
 
 FetchAnswer asset_miss_answer(const AssetMiss& miss) {

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP answers the shell gives paused requests, and their Fetch.fulfillRequest parameters.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct FetchAnswer {
 // ".html".
 FetchAnswer asset_answer(ServedFile file, std::string_view policy);
 FetchAnswer asset_miss_answer(const AssetMiss& miss);
+// The answer to a request for a file of the page, or none when the request is to fail instead: a document,
+// in the top frame or in a frame, is only ever one of the page's HTML files, under the policy.
+std::optional<FetchAnswer> page_file_answer(Expected<ServedFile, AssetMiss> file, bool as_document,
+                                            const HtmlPolicy& policy);
 // The answer to one page call: 200 with JSON or raw bytes, 400 with the failure value as text.
 FetchAnswer ipc_answer(Answer answer);
 FetchAnswer ipc_preflight_answer();

@@ -11,13 +11,14 @@ enum class RouteKind {
   asset,          // GET or HEAD on the app origin: served from the embedded files
   ipc_call,       // a page fetch POSTed to the IPC origin
   ipc_preflight,  // the CORS preflight of such a call
-  remote,         // https or wss to the chat server's host: let through
+  remote,         // a connection over https or wss to the chat server's host: let through
   refuse,         // everything else, navigations to the IPC origin included: failed as aborted
 };
 
 struct Route {
   RouteKind kind = RouteKind::refuse;
   UrlParts url;
+  bool document = false;  // the request would load a document: the top page or a frame
 };
 
 // `resource_type` is the Fetch domain's ("Document", "Fetch", "XHR", "Preflight", ...); `remote_host` is

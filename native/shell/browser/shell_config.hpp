@@ -64,7 +64,8 @@ struct ShellConfig {
   std::filesystem::path data_dir;  // the app's data folder; the browser profile is data_dir/"webview"
   std::filesystem::path browser;   // empty: /usr/lib/chromium/chromium, then "chromium" on PATH
   WindowSettings window;
-  // The chat server's host: https and wss to it (default port) pass; empty: nothing leaves the machine.
+  // The chat server's host: the page's connections to it over https and wss pass, never a document; empty:
+  // nothing leaves the machine.
   std::string remote_host;
   AssetSource assets;
   HtmlPolicy html_policy;

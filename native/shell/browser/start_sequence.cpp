@@ -16,10 +16,14 @@
 namespace korvel::shell {
 namespace {
 
-// One Browser.grantPermissions call holds them all: each call replaces the grants of the one before.
-constexpr std::array<std::string_view, 6> kPermissions = {
-    "audioCapture",   "videoCapture",     "clipboardReadWrite", "clipboardSanitizedWrite",
-    "displayCapture", "speakerSelection",
+// One Browser.grantPermissions call holds them all: each call replaces the grants of the one before. What the
+// page uses from the start: the microphone, the clipboard and the choice of speaker. No camera; a screen is
+// shared only once the user has chosen one.
+constexpr std::array<std::string_view, 4> kPermissions = {
+    "audioCapture",
+    "clipboardReadWrite",
+    "clipboardSanitizedWrite",
+    "speakerSelection",
 };
 
 json permissions() {
@@ -96,6 +100,11 @@ asio::awaitable<Expected<void, std::string>> BrowserEngine::start_sequence() {
   }
   page_setup.push_back({"Page.enable", json::object(), session});
   page_setup.push_back({"Runtime.enable", json::object(), session});
+  // Only for its reports of who sent each call (ipc_caller.hpp), without bodies or buffers, which would copy
+  // every upload and download of the page. Buffers of 0 keep nothing; a body limit of 0 would be no limit.
+  page_setup.push_back({"Network.enable",
+                        {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}, {"maxPostDataSize", 1}},
+                        session});
   page_setup.push_back(
       {"Browser.grantPermissions", {{"origin", kAppOrigin}, {"permissions", permissions()}}, {}});
   page_setup.push_back({"Browser.setDownloadBehavior", {{"behavior", "deny"}}, {}});

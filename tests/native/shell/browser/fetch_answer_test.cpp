@@ -67,6 +67,42 @@ TEST(AssetAnswer, PolicyGoesOnlyWithTheServedHtml) {
   }
 }
 
+TEST(PageFileAnswer, OnlyTheHtmlEverBecomesADocument) {
+  const ServedFile page{"/index.html", "text/html; charset=utf-8", "<!doctype html>"};
+  const ServedFile picture{"/art/home.svg", "image/svg+xml", "<svg/>"};
+  const ServedFile script{"/pcm-output.js", "text/javascript", "1"};
+  const AssetMiss missing{404, "no embedded file"};
+  const AssetMiss broken{500, "corrupt"};
+  const struct {
+    const char* name;
+    Expected<ServedFile, AssetMiss> file;
+    bool as_document;
+    int status;  // 0: the request fails
+    const char* policy;
+  } cases[] = {
+      {"the page", page, true, 200, "default-src 'self'"},
+      {"the page, fetched", page, false, 200, "default-src 'self'"},
+      {"a picture as a picture", picture, false, 200, "<absent>"},
+      {"a picture as a document", picture, true, 0, ""},
+      {"a script as a script", script, false, 200, "<absent>"},
+      {"a script as a document", script, true, 0, ""},
+      {"a miss as a subresource", fail(missing), false, 404, "<absent>"},
+      {"a miss as a document", fail(missing), true, 0, ""},
+      {"a broken file as a document", fail(broken), true, 0, ""},
+  };
+  const HtmlPolicy policy = [] { return std::string("default-src 'self'"); };
+  for (const auto& c : cases) {
+    const auto answer = page_file_answer(c.file, c.as_document, policy);
+    if (c.status == 0) {
+      EXPECT_FALSE(answer) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->status, c.status) << c.name;
+    EXPECT_EQ(header(*answer, "Content-Security-Policy"), c.policy) << c.name;
+  }
+}
+
 TEST(FulfillParams, CarryStatusHeadersAndTheBodyInBase64) {
   std::string body(70000, '\0');
   for (std::size_t i = 0; i < body.size(); ++i)

@@ -43,6 +43,42 @@ const RouteCase kCases[] = {
     {"not a url", "GET", "Other", "", RouteKind::refuse},
 };
 
+// Every resource type the browser reports. Only the page's connections may reach the chat server: a document
+// there, top frame or subframe, would replace the page.
+TEST(RouteRequest, OnlyConnectionsReachTheChatServer) {
+  const struct {
+    const char* type;
+    RouteKind kind;
+  } cases[] = {
+      {"Fetch", RouteKind::remote},
+      {"XHR", RouteKind::remote},
+      {"WebSocket", RouteKind::remote},
+      {"EventSource", RouteKind::remote},
+      {"Media", RouteKind::remote},
+      {"Preflight", RouteKind::remote},
+      {"Document", RouteKind::refuse},
+      {"Stylesheet", RouteKind::refuse},
+      {"Image", RouteKind::refuse},
+      {"Font", RouteKind::refuse},
+      {"Script", RouteKind::refuse},
+      {"TextTrack", RouteKind::refuse},
+      {"Prefetch", RouteKind::refuse},
+      {"Manifest", RouteKind::refuse},
+      {"SignedExchange", RouteKind::refuse},
+      {"Ping", RouteKind::refuse},
+      {"CSPViolationReport", RouteKind::refuse},
+      {"FedCM", RouteKind::refuse},
+      {"Other", RouteKind::refuse},
+      {"", RouteKind::refuse},
+      {"document", RouteKind::refuse},
+  };
+  for (const auto& c : cases) {
+    for (const char* url : {"https://chat.example/v1/auth/me", "wss://chat.example/rtc"}) {
+      EXPECT_EQ(route_request(url, "GET", c.type, "chat.example").kind, c.kind) << c.type << " " << url;
+    }
+  }
+}
+
 TEST(RouteRequest, SendsEachRequestItsWay) {
   for (const auto& c : kCases) {
     EXPECT_EQ(route_request(c.url, c.method, c.type, c.remote_host).kind, c.kind)

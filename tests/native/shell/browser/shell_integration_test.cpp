@@ -116,6 +116,24 @@ window.runChecks = async () => {
   out.drag = (await ipc('plugin:window|start_dragging', '{"label":"main"}')).text;
 
   try { await fetch('http://ipc.localhost/login'); out.ipcGet = 'loaded'; } catch (e) { out.ipcGet = 'failed'; }
+
+  // Neither a frame of the top document nor a worker of it is the window: both share its origin, and the
+  // browser reports their requests as the top frame's.
+  const frame = document.createElement('iframe');
+  document.body.appendChild(frame);
+  const inFrame = await frame.contentWindow.fetch('http://ipc.localhost/login',
+      {method: 'POST', headers: {'Content-Type': 'application/json'}, body: '{}'});
+  out.fromFrame = [inFrame.status, await inFrame.text()];
+  // The browser puts the resize binding into the frame too.
+  if (typeof frame.contentWindow.__korvelResize === 'function') frame.contentWindow.__korvelResize('ne');
+  frame.remove();
+  const worker = new Worker('/worker.js');
+  out.fromWorker = await new Promise((resolve) => {
+    worker.onmessage = (e) => resolve(e.data);
+    worker.onerror = (e) => resolve('the worker failed: ' + e.message);
+  });
+  worker.terminate();
+  out.afterwards = (await ipc('login', '{}')).status;
   return out;
 };
 
@@ -126,10 +144,16 @@ window.checkAfterReload = async () => {
 };
 )js";
 
+constexpr std::string_view kWorkerJs = R"js(
+fetch('http://ipc.localhost/login', {method: 'POST', headers: {'Content-Type': 'application/json'}, body: '{}'})
+  .then(async (r) => postMessage([r.status, await r.text()]), (e) => postMessage(String(e)));
+)js";
+
 Expected<ServedFile, AssetMiss> test_assets(std::string_view path) {
   static const std::map<std::string, std::pair<std::string, std::string>, std::less<>> files = {
       {"/index.html", {"text/html; charset=utf-8", std::string(kIndexHtml)}},
       {"/app.js", {"text/javascript", std::string(kAppJs)}},
+      {"/worker.js", {"text/javascript", std::string(kWorkerJs)}},
   };
   auto it = files.find(path);
   if (it == files.end()) it = files.find("/index.html");  // "/" and deep links serve the page
@@ -443,12 +467,16 @@ TEST(ShellIntegration, ServesGuardsAndBridgesTheRealBrowser) {
   EXPECT_EQ(c["otherWindow"], "window not found");
   EXPECT_EQ(c["drag"], "null");
   EXPECT_EQ(c["ipcGet"], "failed");
+  EXPECT_EQ(c["fromFrame"], json({400, "Command login not allowed by ACL"}));
+  EXPECT_EQ(c["fromWorker"], json({400, "Command login not allowed by ACL"}));
+  EXPECT_EQ(c["afterwards"], 200);
   EXPECT_EQ(frame->moves(), 1);
 
   EXPECT_EQ(seen.keys, json({"a"}));
   EXPECT_TRUE(seen.popup_closed);
   EXPECT_EQ(seen.pages_after_popup, 1u);
-  EXPECT_EQ(frame->resizes(), std::vector<ResizeEdge>{ResizeEdge::west});
+  EXPECT_EQ(frame->resizes(), std::vector<ResizeEdge>{ResizeEdge::west})
+      << "only the top document's edge press";
   EXPECT_EQ(seen.mouse_downs, 3) << "the popup click, the inner press and the page's own event; not the edge";
   EXPECT_EQ(seen.after_foreign_navigation, "http://korvel.localhost/");
   EXPECT_TRUE(seen.came_back);
