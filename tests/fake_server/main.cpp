@@ -1,5 +1,5 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
-// The stateful sign-in, profile and friends server for development and the browser tests. Prints where it
+// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where it
 // listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
 //   --invites N          at least N unused invite codes at start (default 1): new ones make up the number
@@ -21,6 +21,7 @@
 
 #include "fake_server/auth_state.hpp"
 #include "fake_server/certificates.hpp"
+#include "fake_server/chat_state.hpp"
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/kept_state.hpp"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
   }
   auth.install(server);
   social.install(server);
+  korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
+  chat.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";

@@ -345,4 +345,11 @@ void SocialState::on_change(std::function<void()> observer) {
   graph_->observer = std::move(observer);
 }
 
+std::function<bool(const std::string&, const std::string&)> SocialState::friendship_check() const {
+  return [graph = graph_](const std::string& a, const std::string& b) {
+    std::lock_guard lock(graph->mutex);
+    return graph->friendships.contains(Graph::friendship(a, b));
+  };
+}
+
 }  // namespace korvel::fake

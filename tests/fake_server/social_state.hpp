@@ -42,6 +42,9 @@ class SocialState {
   SocialSnapshot snapshot() const;
   void restore(const SocialSnapshot& snapshot);
   void on_change(std::function<void()> observer);
+  // Whether two users are friends at the time of the call, for the routes of other features; it keeps the
+  // friendships alive on its own.
+  std::function<bool(const std::string&, const std::string&)> friendship_check() const;
 
   struct Graph;
 
