@@ -1,6 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
-// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where it
-// listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
+// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
+// it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
 //   --invites N          at least N unused invite codes at start (default 1): new ones make up the number
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
