@@ -24,7 +24,7 @@ boost::asio::awaitable<Result<std::optional<User>>> restore(Session& session) {
   set_bearer(request, (*state)->token);
   auto response = co_await session.http().send(std::move(request));
   // The unconfirmed token stays: token-only commands still work and a later restore tries again.
-  if (!response) co_return fail_code(errc::offline);
+  if (!response) co_return fail(to_error_code(response.error()));
   if (response->status() == 401) {
     state->reset();
     if (!co_await persist_token(session, std::nullopt)) co_return fail_code(errc::internal);
