@@ -81,7 +81,7 @@ SessionTest::SessionTest() : server(test_certificates()) {
   settings.base_url = server.base_url();
   settings.http.extra_ca_file = test_certificates().ca_file;
   settings.credentials = store;
-  settings.clock = [this] { return SteadyClock::now() + std::chrono::seconds(clock_offset_s.load()); };
+  settings.clock = [this] { return clock_start + std::chrono::seconds(clock_offset_s.load()); };
   auto made = Session::create(runtime, std::move(settings));
   if (!made) {
     ADD_FAILURE() << made.error();

@@ -89,6 +89,9 @@ class SessionTest : public ::testing::Test {
   fake::AuthState auth;
   std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
   RecordingEvents events;
+  // The session's clock stands still but for these steps, so that a test can name the very instant a command
+  // reads.
+  const SteadyClock::time_point clock_start = SteadyClock::now();
   std::atomic<std::int64_t> clock_offset_s{0};
   std::unique_ptr<Session> session;
   CommandContext ctx;
