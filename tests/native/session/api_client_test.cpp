@@ -112,12 +112,21 @@ TEST_F(ApiClientTest, ARequestThatCannotBeBuiltIsInternal) {
   EXPECT_TRUE(state_copy()) << "a request we could not build says nothing about the session";
 }
 
+// A clear that fails changes nothing for the command: the token has already been refused, and the refusal is
+// what it reports.
 TEST_F(ApiClientTest, A401ForTheCurrentTokenSignsOutAndForgets) {
-  sign_in_new_user("refused");
   answer("/v1/chats", fake::Response::error(401, "unauthorized"));
-  EXPECT_EQ(get_json("/chats", caps::lists), "unauthorized");
-  EXPECT_FALSE(state_copy());
-  EXPECT_EQ(store->stored(), std::nullopt);
+  for (bool fail_clear : {false, true}) {
+    SCOPED_TRACE(fail_clear ? "clear failed" : "cleared");
+    sign_in_new_user(fail_clear ? "refused2" : "refused1");
+    const std::string token = state_copy()->token;
+    ASSERT_EQ(store->stored(), token);
+    store->fail_save(fail_clear);
+    EXPECT_EQ(get_json("/chats", caps::lists), "unauthorized");
+    store->fail_save(false);
+    EXPECT_FALSE(state_copy());
+    EXPECT_EQ(store->stored(), fail_clear ? std::optional<std::string>(token) : std::nullopt);
+  }
 }
 
 TEST_F(ApiClientTest, ALate401AfterANewSignInLeavesTheNewSession) {

@@ -136,11 +136,11 @@ std::vector<fake::Request> SessionTest::requests_to(std::string_view path) const
   return out;
 }
 
-std::optional<SessionState> SessionTest::state_copy() {
+std::optional<SessionState> SessionTest::state_copy(Session* of) {
   return run([](Session* s) -> boost::asio::awaitable<std::optional<SessionState>> {
     auto state = co_await s->lock_state();
     co_return *state;
-  }(session.get()));
+  }(of));
 }
 
 }  // namespace korvel::testing

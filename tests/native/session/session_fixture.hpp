@@ -81,7 +81,8 @@ class SessionTest : public ::testing::Test {
   std::string sign_in_new_user(const std::string& nickname, bool remember = true);
 
   std::vector<fake::Request> requests_to(std::string_view path) const;
-  std::optional<SessionState> state_copy();
+  std::optional<SessionState> state_copy() { return state_copy(session.get()); }
+  std::optional<SessionState> state_copy(Session* of);
   std::string base_url() const { return server.base_url(); }
 
   Runtime runtime{4, 2};
