@@ -78,8 +78,7 @@ boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, cons
 }
 
 boost::asio::awaitable<Result<void>> persist_token(Session& session, std::optional<std::string> token) {
-  co_return co_await korvel::persist_token(session.runtime().blocking(), session.credentials(),
-                                           std::move(token));
+  co_return co_await session.credentials().persist(std::move(token));
 }
 
 }  // namespace korvel

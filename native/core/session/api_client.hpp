@@ -50,7 +50,8 @@ bool is_success(int status);
 boost::asio::awaitable<IdentityRef> current_identity(Session& session);
 boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, const IdentityRef& captured);
 
-// Stores the token (or clears the stored one) on the blocking pool: "internal" on failure.
+// Stores the token (or clears the stored one) on the blocking pool: "internal" on failure, and when the store
+// does not answer in time.
 boost::asio::awaitable<Result<void>> persist_token(Session& session, std::optional<std::string> token);
 
 }  // namespace korvel

@@ -1,4 +1,3 @@
-#include "core/credentials/token_jobs.hpp"
 #include "core/session/api_client.hpp"
 #include "core/signin/readers.hpp"
 #include "core/signin/signin_commands.hpp"
@@ -9,7 +8,8 @@ namespace {
 boost::asio::awaitable<Result<std::optional<User>>> restore(Session& session) {
   auto state = co_await session.lock_state();
   if (!*state) {
-    auto stored = co_await load_token(session.runtime().blocking(), session.credentials());
+    // A store that does not answer in time counts as one that holds nothing: the user signs in again.
+    auto stored = co_await session.credentials().load();
     if (!stored) co_return fail(std::move(stored).error());
     if (!*stored) co_return std::optional<User>();
     // A stored token that could inject header lines is treated as unreadable.

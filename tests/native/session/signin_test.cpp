@@ -118,6 +118,66 @@ TEST_F(SignInTest, AFailedCredentialStepStillSignsInAndTellsThePage) {
   EXPECT_EQ(events.events(), (std::vector<std::string>{"session-not-saved null", "session-not-saved null"}));
 }
 
+// A keyring waiting for its unlock prompt holds the command only up to the time limit, and the session lock
+// with it: the step then counts as not done.
+TEST_F(SignInTest, AStoreThatDoesNotAnswerHoldsUpNoCommandForLong) {
+  ASSERT_TRUE(auth.add_user({"patient", "Терпеливый", "pass-patient", 1}));
+  const struct {
+    const char* name;
+    bool signed_in_before;
+    std::string command;
+    std::string args;
+    std::string answer;  // "user": the user's JSON
+    bool not_saved;      // "session-not-saved" sent
+    bool signed_in_after;
+  } cases[] = {
+      {"login remembered", false, "login", login_args("patient", "pass-patient", true), "user", true, true},
+      {"login not remembered", false, "login", login_args("patient", "pass-patient", false), "user", true,
+       true},
+      // Nothing comes back from the store in time: as if nothing were remembered, and nothing is sent.
+      {"restore", false, "restore_session", "{}", "null", false, false},
+      {"logout", true, "logout", "{}", "internal", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signed_in_before) {
+      ASSERT_EQ(call("login", login_args("patient", "pass-patient")).kind, Answer::Kind::json);
+    }
+    store->put("remembered-token");
+    const std::size_t events_before = events.events().size();
+    server.clear_log();
+    store->hold(true);
+    Answer a = call(c.command, c.args);
+    EXPECT_EQ(store->held(), 1) << "the answer came while the store still held the step";
+    if (c.answer == "user") {
+      EXPECT_EQ(a.kind, Answer::Kind::json);
+      EXPECT_THAT(a.data, HasSubstr(R"("nickname":"patient")"));
+    } else {
+      EXPECT_EQ(a.data, c.answer);
+    }
+    const auto sent = events.events();
+    EXPECT_EQ(sent.size() - events_before, c.not_saved ? 1u : 0u);
+    if (c.not_saved && !sent.empty()) {
+      EXPECT_EQ(sent.back(), "session-not-saved null");
+    }
+    EXPECT_EQ(static_cast<bool>(state_copy()), c.signed_in_after);
+    if (c.command == "restore_session") {
+      EXPECT_TRUE(requests_to("/v1/auth/me").empty());
+    }
+
+    store->hold(false);
+    // Waits out the held step: the steps run one at a time.
+    run([](Session* s) -> boost::asio::awaitable<bool> {
+      co_return static_cast<bool>(co_await s->credentials().load());
+    }(session.get()));
+    run([](Session* s) -> boost::asio::awaitable<bool> {
+      auto st = co_await s->lock_state();
+      st->reset();
+      co_return true;
+    }(session.get()));
+  }
+}
+
 TEST_F(SignInTest, ConcurrentLoginsRunOneAfterTheOtherAndTheLaterWins) {
   ASSERT_TRUE(auth.add_user({"alpha1", "Альфа", "pass-alpha1", 1}));
   ASSERT_TRUE(auth.add_user({"bravo2", "Браво", "pass-bravo2", 1}));
