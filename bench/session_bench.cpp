@@ -1,17 +1,26 @@
-// The session's authorized requests against a plain libcurl loop: N sequential GETs of "/auth/me" through
-// send_authorized and reading the answer, then the same N through one reused libcurl easy handle, both
-// against the fake server on 127.0.0.1. Prints both medians, their ratio and the TLS handshakes each made.
+// The session's authorized requests against plain libcurl, both against the fake server on 127.0.0.1:
+// - warm: N sequential GETs of "/auth/me" through send_authorized and reading the answer, then the same N
+//   through one reused libcurl easy handle; both medians, their ratio and the TLS handshakes each made;
+// - cold burst: 40 such requests started together on a client without pooled connections, then the same 40
+//   through as many libcurl easy handles on their own threads that share nothing (each reads the same trust
+//   store from its file); the median time until all 40 have answered, and the ratio.
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <latch>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/runtime.hpp"
@@ -27,6 +36,8 @@ using Clock = std::chrono::steady_clock;
 namespace asio = boost::asio;
 
 constexpr int kRequests = 500;
+constexpr int kBurst = 40;
+constexpr int kBurstRounds = 7;
 
 // The bench never remembers anything: no keyring is asked.
 class NoStore final : public korvel::CredentialStore {
@@ -96,6 +107,90 @@ std::vector<double> curl_loop(const std::string& url, const std::string& ca_file
   return samples;
 }
 
+asio::awaitable<bool> one_authorized_get(korvel::Session& session) {
+  korvel::HttpRequest request = korvel::api_request(session, "GET", "/auth/me");
+  auto response = co_await korvel::send_authorized(session, std::move(request));
+  if (!response) co_return false;
+  co_return static_cast<bool>(co_await korvel::read_json(*response, korvel::caps::account));
+}
+
+korvel::Session::Settings settings_template(const std::string& base_url, const std::string& ca_file) {
+  korvel::Session::Settings settings;
+  settings.base_url = base_url;
+  settings.http.extra_ca_file = ca_file;
+  settings.credentials = std::make_shared<NoStore>();
+  return settings;
+}
+
+// One burst on a new client: its connections are all opened during the burst. The client (and with it
+// whatever it prepares once) is built before the clock starts.
+double session_burst_ms(korvel::Runtime& runtime, const korvel::Session::Settings& settings,
+                        const std::string& token, const std::string& user_id, int& failures) {
+  auto session = korvel::Session::create(runtime, settings);
+  if (!session) {
+    failures += kBurst;
+    return 0;
+  }
+  asio::co_spawn(runtime.commands(), sign_in(**session, token, user_id), asio::use_future).get();
+  std::vector<std::future<bool>> answers;
+  const auto start = Clock::now();
+  for (int i = 0; i < kBurst; ++i)
+    answers.push_back(asio::co_spawn(runtime.commands(), one_authorized_get(**session), asio::use_future));
+  for (auto& answer : answers)
+    failures += !answer.get();
+  return micros_since(start) / 1000.0;
+}
+
+double curl_burst_ms(const std::string& url, const std::string& ca_file, const std::string& token,
+                     int& failures) {
+  std::latch go(1);
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kBurst; ++i) {
+    threads.emplace_back([&] {
+      CURL* curl = curl_easy_init();
+      std::string body;
+      curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Bearer " + token).c_str());
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(curl, CURLOPT_PROXY, "");
+      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep_body);
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+      go.wait();
+      long status = 0;
+      const CURLcode code = curl_easy_perform(curl);
+      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+      if (code != CURLE_OK || status != 200) ++failed;
+      curl_slist_free_all(headers);
+      curl_easy_cleanup(curl);
+    });
+  }
+  const auto start = Clock::now();
+  go.count_down();
+  for (auto& t : threads)
+    t.join();
+  failures += failed.load();
+  return micros_since(start) / 1000.0;
+}
+
+// The system's bundle followed by the test authority, as one file: what the session trusts in a test build.
+std::string write_trust_file(const std::string& extra_ca_file) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+  };
+  std::string bundle = read("/etc/ssl/certs/ca-certificates.crt");
+  if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+  bundle += read(extra_ca_file);
+  const auto path = std::filesystem::temp_directory_path() / "korvel-bench-trust.pem";
+  std::ofstream(path, std::ios::binary) << bundle;
+  return path.string();
+}
+
 }  // namespace
 
 int main() {
@@ -121,11 +216,7 @@ int main() {
   const std::string token = auth.issue_token(user->id);
 
   korvel::Runtime runtime;
-  korvel::Session::Settings settings;
-  settings.base_url = server.base_url();
-  settings.http.extra_ca_file = certs->ca_file;
-  settings.credentials = std::make_shared<NoStore>();
-  auto session = korvel::Session::create(runtime, std::move(settings));
+  auto session = korvel::Session::create(runtime, settings_template(server.base_url(), certs->ca_file));
   if (!session) {
     std::fprintf(stderr, "session_bench: %s\n", session.error().c_str());
     return 1;
@@ -154,6 +245,28 @@ int main() {
   std::printf("  ratio %.2f (aim <= 1.3), session handshakes %zu (aim 1)\n", ours / plain,
               session_handshakes);
   session->reset();
+
+  // Every burst on fresh connections: the fake server has to accept them all.
+  korvel::Session::Settings cold = settings_template(server.base_url(), certs->ca_file);
+  const std::string trust_file = write_trust_file(certs->ca_file);
+  int burst_failures = 0;
+  int curl_burst_failures = 0;
+  std::vector<double> burst_samples;
+  std::vector<double> curl_burst_samples;
+  for (int round = 0; round < kBurstRounds; ++round) {
+    burst_samples.push_back(session_burst_ms(runtime, cold, token, user->id, burst_failures));
+    curl_burst_samples.push_back(
+        curl_burst_ms(server.base_url() + "/auth/me", trust_file, token, curl_burst_failures));
+  }
+  const double burst = median_us(burst_samples);
+  const double curl_burst = median_us(curl_burst_samples);
+  std::printf("cold burst: %d authorized GET /auth/me started together on new connections, %d rounds\n",
+              kBurst, kBurstRounds);
+  std::printf("  session, one new client       median %8.1f ms   failures %d\n", burst, burst_failures);
+  std::printf("  libcurl, %d unshared handles  median %8.1f ms   failures %d\n", kBurst, curl_burst,
+              curl_burst_failures);
+  std::printf("  ratio %.2f\n", burst / curl_burst);
   curl_global_cleanup();
-  return session_failures == 0 && curl_failures == 0 ? 0 : 1;
+  return session_failures == 0 && curl_failures == 0 && burst_failures == 0 && curl_burst_failures == 0 ? 0
+                                                                                                        : 1;
 }

@@ -1,6 +1,7 @@
 #include "core/base/text.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -31,26 +32,51 @@ bool is_continuation(std::uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
 
+// How many bytes from `i` on belong to one character: its whole length when it is well-formed, otherwise the
+// longest start of one that could still have become a character (at least 1), with `whole` false.
+std::size_t character_span(std::string_view bytes, std::size_t i, bool& whole) {
+  const auto lead = static_cast<std::uint8_t>(bytes[i]);
+  whole = lead < 0x80;
+  if (whole) return 1;
+  const LeadRule* rule = rule_for(lead);
+  if (rule == nullptr) return 1;
+  std::size_t n = 1;
+  for (; n < static_cast<std::size_t>(rule->length) && i + n < bytes.size(); ++n) {
+    const auto next = static_cast<std::uint8_t>(bytes[i + n]);
+    const bool fits = n == 1 ? next >= rule->second_min && next <= rule->second_max : is_continuation(next);
+    if (!fits) return n;
+  }
+  whole = n == static_cast<std::size_t>(rule->length);
+  return n;
+}
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    const LeadRule* rule = rule_for(lead);
-    if (rule == nullptr || bytes.size() - i < static_cast<std::size_t>(rule->length)) return false;
-    const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
-    if (second < rule->second_min || second > rule->second_max) return false;
-    for (int k = 2; k < rule->length; ++k) {
-      if (!is_continuation(static_cast<std::uint8_t>(bytes[i + k]))) return false;
-    }
-    i += rule->length;
+  for (std::size_t i = 0; i < bytes.size();) {
+    bool whole = true;
+    i += character_span(bytes, i, whole);
+    if (!whole) return false;
   }
   return true;
+}
+
+std::string whole_characters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    bool whole = true;
+    const std::size_t n = character_span(bytes, i, whole);
+    if (whole) {
+      out.append(bytes.substr(i, n));
+    } else {
+      out.append(kReplacementCharacter);
+    }
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace korvel

@@ -21,8 +21,9 @@ inline Unexpected<CredentialFailure> credential_failure() {
   return {CredentialFailure{}};
 }
 
-// Calls block (file system and keyring); run them on the blocking pool. Callers serialise them through the
-// session lock, so implementations need no locking of their own.
+// Calls block (file system and keyring) and may hang (a keyring waiting to be unlocked); they are made
+// through TokenJobs, which runs them on the blocking pool one at a time, so implementations need no locking
+// of their own.
 class CredentialStore {
  public:
   virtual ~CredentialStore() = default;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/http/transfer.hpp"
+#include "core/http/trust_store.hpp"
 
 namespace korvel::http_detail {
 namespace {
@@ -56,12 +57,11 @@ struct CurlEngine::Watch {
 };
 
 Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio::any_io_executor& executor,
-                                                                      std::string ca_bundle) {
+                                                                      std::shared_ptr<TrustStore> trust) {
   if (auto started = init_transport_once(); !started) return fail(std::move(started).error());
   CURLM* multi = curl_multi_init();
   if (multi == nullptr) return fail(std::string("cannot create the transport's connection pool"));
-  std::shared_ptr<CurlEngine> engine(
-      new CurlEngine(asio::make_strand(executor), multi, std::move(ca_bundle)));
+  std::shared_ptr<CurlEngine> engine(new CurlEngine(asio::make_strand(executor), multi, std::move(trust)));
   CURLMcode set = CURLM_OK;
   auto option = [&](CURLMoption o, auto value) {
     if (set == CURLM_OK) set = curl_multi_setopt(multi, o, value);
@@ -73,11 +73,13 @@ Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio
   // HTTP/1.1 only: no waiting for a connection in progress to turn out multiplexed.
   option(CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
   if (set != CURLM_OK) return fail(std::string("cannot set up the transport: ") + curl_multi_strerror(set));
+  // Off the caller's thread, and first in the strand's queue: no connection starts without it.
+  asio::post(engine->strand_, [trust = engine->trust_] { trust->load_system(); });
   return engine;
 }
 
-CurlEngine::CurlEngine(asio::any_io_executor strand, CURLM* multi, std::string ca_bundle)
-    : strand_(std::move(strand)), multi_(multi), ca_bundle_(std::move(ca_bundle)), timer_(strand_) {}
+CurlEngine::CurlEngine(asio::any_io_executor strand, CURLM* multi, std::shared_ptr<TrustStore> trust)
+    : strand_(std::move(strand)), multi_(multi), trust_(std::move(trust)), timer_(strand_) {}
 
 CurlEngine::~CurlEngine() {
   // Only reached with no handler of ours pending, so nothing else runs on the strand. Tasks still waiting
@@ -122,7 +124,7 @@ void CurlEngine::begin(const std::shared_ptr<Transfer>& transfer) {
     transfer->give_up(TransportError{Kind::closed, "the client was shut down"});
     return;
   }
-  if (auto opened = transfer->open(ca_bundle_); !opened) {
+  if (auto opened = transfer->open(*trust_); !opened) {
     transfer->give_up(std::move(opened).error());
     return;
   }

@@ -17,12 +17,13 @@
 namespace korvel::http_detail {
 
 class Transfer;
+class TrustStore;
 
 class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
  public:
-  // `ca_bundle` empty: the system's certificate store alone.
+  // `trust` gets the system's certificates on the strand, before the first transfer starts there.
   static Expected<std::shared_ptr<CurlEngine>, std::string> create(const asio::any_io_executor& executor,
-                                                                   std::string ca_bundle);
+                                                                   std::shared_ptr<TrustStore> trust);
   ~CurlEngine();
   CurlEngine(const CurlEngine&) = delete;
   CurlEngine& operator=(const CurlEngine&) = delete;
@@ -38,7 +39,7 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
 
  private:
   struct Watch;
-  CurlEngine(asio::any_io_executor strand, CURLM* multi, std::string ca_bundle);
+  CurlEngine(asio::any_io_executor strand, CURLM* multi, std::shared_ptr<TrustStore> trust);
 
   static int on_socket(CURL* easy, curl_socket_t socket, int what, void* self, void* watch);
   static int on_timer(CURLM* multi, long timeout_ms, void* self);
@@ -62,7 +63,7 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
 
   asio::any_io_executor strand_;
   CURLM* multi_;
-  std::string ca_bundle_;
+  std::shared_ptr<TrustStore> trust_;
   bool closed_ = false;
   asio::steady_timer timer_;
   unsigned timer_generation_ = 0;

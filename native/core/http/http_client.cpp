@@ -3,22 +3,18 @@
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "core/http/ca_bundle.hpp"
 #include "core/http/curl_engine.hpp"
 #include "core/http/request_check.hpp"
 #include "core/http/transfer.hpp"
+#include "core/http/trust_store.hpp"
 
 namespace korvel {
 
 Expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(asio::any_io_executor executor,
                                                                       Options options) {
-  std::string ca_bundle;
-  if (!options.extra_ca_file.empty()) {
-    auto combined = http_detail::combined_ca_bundle(options.extra_ca_file);
-    if (!combined) return fail(std::move(combined).error());
-    ca_bundle = std::move(*combined);
-  }
-  auto engine = http_detail::CurlEngine::create(executor, std::move(ca_bundle));
+  auto trust = http_detail::TrustStore::create(options.extra_ca_file);
+  if (!trust) return fail(std::move(trust).error());
+  auto engine = http_detail::CurlEngine::create(executor, std::move(*trust));
   if (!engine) return fail(std::move(engine).error());
   return std::shared_ptr<HttpClient>(new HttpClient(std::move(*engine)));
 }

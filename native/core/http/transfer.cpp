@@ -1,11 +1,14 @@
 #include "core/http/transfer.hpp"
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "core/http/curl_error.hpp"
 #include "core/http/http_settings.hpp"
+#include "core/http/trust_store.hpp"
 
 namespace korvel::http_detail {
 namespace {
@@ -41,6 +44,13 @@ class Options {
   CURLcode result_ = CURLE_OK;
 };
 
+// Called for every new connection's TLS context: the client's store replaces whatever the transport put
+// there.
+CURLcode install_trust(CURL*, void* ssl_ctx, void* trust) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(trust));
+  return CURLE_OK;
+}
+
 }  // namespace
 
 Transfer::Transfer(HttpRequest request, Completion<HeadResult> on_head)
@@ -50,7 +60,7 @@ Transfer::~Transfer() {
   close_easy();
 }
 
-Expected<void, TransportError> Transfer::open(const std::string& ca_bundle) {
+Expected<void, TransportError> Transfer::open(const TrustStore& trust) {
   easy_ = curl_easy_init();
   if (easy_ == nullptr) return fail(TransportError{Kind::broken, "cannot create a transfer"});
 
@@ -79,10 +89,11 @@ Expected<void, TransportError> Transfer::open(const std::string& ca_bundle) {
   o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeout.count()));
   o.set(CURLOPT_SSL_VERIFYPEER, 1L);
   o.set(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca_bundle.empty()) {
-    curl_blob blob{const_cast<char*>(ca_bundle.data()), ca_bundle.size(), CURL_BLOB_COPY};
-    o.set(CURLOPT_CAINFO_BLOB, &blob);
-  }
+  // The transport reads no certificate file of its own: that is the work a shared store saves.
+  o.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  o.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  o.set(CURLOPT_SSL_CTX_FUNCTION, &install_trust);
+  o.set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(trust.store()));
   o.set(CURLOPT_HTTPHEADER, header_list_);
   o.set(CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   o.set(CURLOPT_HEADERDATA, this);

@@ -17,6 +17,8 @@
 
 namespace korvel::http_detail {
 
+class TrustStore;
+
 // Nothing: the head is in. Otherwise why no answer came.
 using HeadResult = std::optional<TransportError>;
 
@@ -27,8 +29,8 @@ class Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  // Builds the easy handle. `ca_bundle` empty: the system's certificate store alone.
-  Expected<void, TransportError> open(const std::string& ca_bundle);
+  // Builds the easy handle; its connections trust what `trust` holds, and nothing else.
+  Expected<void, TransportError> open(const TrustStore& trust);
   CURL* easy() const { return easy_; }
 
   // The transport is done with it (`code`), or it is given up; either way the easy handle goes, and a

@@ -37,7 +37,7 @@ boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, H
   }
   set_bearer(request, token);
   auto response = co_await session.http().send(std::move(request));
-  if (!response) co_return fail_code(errc::offline);
+  if (!response) co_return fail(to_error_code(response.error()));
   if (response->status() == 401) {
     auto state = co_await session.lock_state();
     // A 401 for a token that a new sign-in has replaced meanwhile must not end the new session.
@@ -78,8 +78,7 @@ boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, cons
 }
 
 boost::asio::awaitable<Result<void>> persist_token(Session& session, std::optional<std::string> token) {
-  co_return co_await korvel::persist_token(session.runtime().blocking(), session.credentials(),
-                                           std::move(token));
+  co_return co_await session.credentials().persist(std::move(token));
 }
 
 }  // namespace korvel

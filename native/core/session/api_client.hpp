@@ -33,9 +33,9 @@ HttpRequest api_request(const Session& session, std::string_view method, std::st
                         std::optional<std::string> json_body = std::nullopt);
 
 // Sends with the session's token. Signed out, or `captured` given and no longer the session's identity:
-// "unauthorized" without sending. No answer: "offline". A 401 signs the session out and clears the stored
-// credential, but only while the session still holds the token that was sent; it is "unauthorized" either
-// way.
+// "unauthorized" without sending. No answer: "offline"; a request that cannot be built: "internal". A 401
+// signs the session out and clears the stored credential, but only while the session still holds the token
+// that was sent; it is "unauthorized" either way.
 boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, HttpRequest request,
                                                              IdentityRef captured = nullptr);
 
@@ -50,7 +50,8 @@ bool is_success(int status);
 boost::asio::awaitable<IdentityRef> current_identity(Session& session);
 boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, const IdentityRef& captured);
 
-// Stores the token (or clears the stored one) on the blocking pool: "internal" on failure.
+// Stores the token (or clears the stored one) on the blocking pool: "internal" on failure, and when the store
+// does not answer in time.
 boost::asio::awaitable<Result<void>> persist_token(Session& session, std::optional<std::string> token);
 
 }  // namespace korvel

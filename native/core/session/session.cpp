@@ -16,7 +16,7 @@ Session::Session(Runtime& runtime, Settings settings, std::shared_ptr<HttpClient
       base_url_(std::move(settings.base_url)),
       api_origin_(std::move(origin)),
       http_(std::move(http)),
-      credentials_(std::move(settings.credentials)),
+      credentials_(runtime.blocking(), std::move(settings.credentials), settings.credential_step_limit),
       clock_(std::move(settings.clock)) {}
 
 Expected<std::unique_ptr<Session>, std::string> Session::create(Runtime& runtime, Settings settings) {

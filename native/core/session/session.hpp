@@ -11,6 +11,7 @@
 
 #include "core/base/expected.hpp"
 #include "core/credentials/credential_store.hpp"
+#include "core/credentials/token_jobs.hpp"
 #include "core/http/http_client.hpp"
 #include "core/runtime/async_mutex.hpp"
 #include "core/runtime/runtime.hpp"
@@ -26,6 +27,7 @@ class Session {
     std::string application_identifier;
     HttpClient::Options http;                      // an extra CA only in test builds
     std::shared_ptr<CredentialStore> credentials;  // default: the keyring store beside the marker
+    std::chrono::milliseconds credential_step_limit = kCredentialStepLimit;
     std::function<SteadyClock::time_point()> clock = SteadyClock::now;
   };
 
@@ -53,7 +55,8 @@ class Session {
   const std::string& api_origin() const { return api_origin_; }
   std::string url(std::string_view path) const { return base_url_ + std::string(path); }
   HttpClient& http() { return *http_; }
-  const std::shared_ptr<CredentialStore>& credentials() const { return credentials_; }
+  // Every step of the credential store goes through here, so that they run one at a time and in order.
+  TokenJobs& credentials() { return credentials_; }
   Runtime& runtime() { return runtime_; }
   SteadyClock::time_point now() const { return clock_(); }
 
@@ -64,7 +67,7 @@ class Session {
   std::string base_url_;
   std::string api_origin_;
   std::shared_ptr<HttpClient> http_;
-  std::shared_ptr<CredentialStore> credentials_;
+  TokenJobs credentials_;
   std::function<SteadyClock::time_point()> clock_;
   AsyncMutex state_mutex_;
   std::optional<SessionState> state_;  // absent: signed out

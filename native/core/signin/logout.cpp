@@ -21,7 +21,7 @@ boost::asio::awaitable<Result<void>> logout(Session& session) {
   set_bearer(request, old->token);
   auto response = co_await session.http().send(std::move(request));
   if (!cleared) co_return fail_code(errc::internal);
-  if (!response) co_return fail_code(errc::offline);
+  if (!response) co_return fail(to_error_code(response.error()));
   if (response->status() == 204 || response->status() == 401) co_return Result<void>{};
   co_return fail(co_await read_error_code(*response, caps::account));
 }

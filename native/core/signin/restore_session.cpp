@@ -1,4 +1,3 @@
-#include "core/credentials/token_jobs.hpp"
 #include "core/session/api_client.hpp"
 #include "core/signin/readers.hpp"
 #include "core/signin/signin_commands.hpp"
@@ -9,7 +8,8 @@ namespace {
 boost::asio::awaitable<Result<std::optional<User>>> restore(Session& session) {
   auto state = co_await session.lock_state();
   if (!*state) {
-    auto stored = co_await load_token(session.runtime().blocking(), session.credentials());
+    // A store that does not answer in time counts as one that holds nothing: the user signs in again.
+    auto stored = co_await session.credentials().load();
     if (!stored) co_return fail(std::move(stored).error());
     if (!*stored) co_return std::optional<User>();
     // A stored token that could inject header lines is treated as unreadable.
@@ -24,7 +24,7 @@ boost::asio::awaitable<Result<std::optional<User>>> restore(Session& session) {
   set_bearer(request, (*state)->token);
   auto response = co_await session.http().send(std::move(request));
   // The unconfirmed token stays: token-only commands still work and a later restore tries again.
-  if (!response) co_return fail_code(errc::offline);
+  if (!response) co_return fail(to_error_code(response.error()));
   if (response->status() == 401) {
     state->reset();
     if (!co_await persist_token(session, std::nullopt)) co_return fail_code(errc::internal);

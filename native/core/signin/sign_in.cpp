@@ -15,7 +15,7 @@ boost::asio::awaitable<Result<User>> sign_in(Session& session, std::string_view 
   const std::string path = "/auth/" + std::string(action);
   HttpRequest request = api_request(session, "POST", path, std::move(body));
   auto response = co_await session.http().send(std::move(request));
-  if (!response) co_return fail_code(errc::offline);
+  if (!response) co_return fail(to_error_code(response.error()));
   auto signed_in = co_await read_signed_in(*response);
   if (!signed_in) co_return fail(std::move(signed_in).error());
   // Empty, or holding a control character that would break the Authorization header line.

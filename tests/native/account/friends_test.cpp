@@ -34,7 +34,7 @@ TEST_F(FriendsTest, GetFriendsMovesAnOlderLastCheckToItsStartAndPrunesTheIndex) 
   social.make_friends(me, mate);
   social.add_request(stranger, me);  // requests count for nothing in the pruning
 
-  enum class Check { unset, older, newer };
+  enum class Check { unset, older, equal, newer };
   const struct {
     const char* name;
     Check check;
@@ -46,6 +46,8 @@ TEST_F(FriendsTest, GetFriendsMovesAnOlderLastCheckToItsStartAndPrunesTheIndex) 
       {"older check, identity", Check::older, true, std::nullopt, true, true},
       {"older check, no identity", Check::older, false, std::nullopt, true, false},
       {"unset check (keepalive refusal)", Check::unset, true, std::nullopt, false, false},
+      // A confirmation as of the very instant the request left: nothing newer to say, nothing to prune.
+      {"check equal to the start", Check::equal, true, std::nullopt, false, false},
       {"check newer than the start", Check::newer, true, std::nullopt, false, false},
       {"failed answer", Check::older, true, fake::Response::error(503, "maintenance"), false, false},
       {"unreadable roster", Check::older, true, fake::Response::json(200, R"({"friends":[]})"), false, false},
@@ -60,6 +62,7 @@ TEST_F(FriendsTest, GetFriendsMovesAnOlderLastCheckToItsStartAndPrunesTheIndex) 
     const SteadyClock::time_point start = session->now();
     std::optional<SteadyClock::time_point> check;
     if (c.check == Check::older) check = start - 60s;
+    if (c.check == Check::equal) check = start;
     if (c.check == Check::newer) check = start + 50s;  // set by a sign-in that ended after the start
     const IdentityRef id = c.identity ? make_identity(me) : nullptr;
     if (id) {
@@ -83,9 +86,7 @@ TEST_F(FriendsTest, GetFriendsMovesAnOlderLastCheckToItsStartAndPrunesTheIndex) 
     auto state = state_copy();
     ASSERT_TRUE(state);
     if (c.moves) {
-      ASSERT_TRUE(state->last_check);
-      EXPECT_GE(*state->last_check, start);
-      EXPECT_LT(*state->last_check, start + 10s);
+      EXPECT_EQ(state->last_check, start) << "the instant the request left, not when its answer came";
     } else {
       EXPECT_EQ(state->last_check, check);
     }
@@ -140,6 +141,27 @@ TEST_F(FriendsTest, TheRosterReachesThePageWithItsFiveKeysOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answer("GET", "/v1/friends", fake::Response::json(200, c.body));
+    EXPECT_EQ(command("get_friends").data, c.result);
+  }
+}
+
+TEST_F(FriendsTest, TheRosterIsReadUpToTwoMebibytes) {
+  sign_in_me("dove");
+  const std::string roster = R"({"friends":[],"incoming":[],"outgoing":[]})";
+  constexpr std::size_t kCap = 2'097'152;
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::string result;
+  } cases[] = {
+      {"exactly the cap", kCap,
+       R"({"friends":[],"incoming":[],"outgoing":[],"can_invite":false,"online_ids":[]})"},
+      {"one byte more", kCap + 1, "internal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer("GET", "/v1/friends",
+           fake::Response::json(200, roster + std::string(c.size - roster.size(), ' ')));
     EXPECT_EQ(command("get_friends").data, c.result);
   }
 }

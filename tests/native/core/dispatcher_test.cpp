@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/text.hpp"
 #include "core/dispatch/dispatcher.hpp"
 #include "core/json/write.hpp"
 #include "core/runtime/runtime.hpp"
@@ -307,6 +308,28 @@ TEST(ExtractArgs, AnArgumentPayloadThatIsNoObjectNamesTheCommand) {
     auto args = extract_args<ProbeArgs>("probe", Probe::args, body);
     ASSERT_FALSE(args.has_value());
     EXPECT_EQ(args.error().rfind("invalid args for command `probe`: ", 0), 0u) << args.error();
+  }
+}
+
+// The parser's message quotes the bytes it stopped at, which may be the start of a character.
+TEST(ExtractArgs, AnInvalidArgumentTextQuotesWholeCharactersOnly) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    std::string body;
+    std::string quote;  // the end of the parser's message as the page gets it
+  } cases[] = {
+      {"{\"input\":\xC3\xA9}", "last read: '\"input\":" + replacement + "'"},
+      {"{\"flag\":tru\xE2\x82\xAC}", "last read: '\"flag\":tru" + replacement + "'"},
+      {"{\"flag\":true \xF0\x9F\x98\x80}", "last read: '\"flag\":true " + replacement + "'; expected '}'"},
+      {"{\"peer\":\"\xFF\"}", "last read: '\"" + replacement + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.body));
+    auto args = extract_args<ProbeArgs>("probe", Probe::args, c.body);
+    ASSERT_FALSE(args.has_value());
+    EXPECT_TRUE(is_valid_utf8(args.error())) << ::testing::PrintToString(args.error());
+    EXPECT_EQ(args.error().rfind("invalid args for command `probe`: ", 0), 0u) << args.error();
+    EXPECT_TRUE(args.error().ends_with(c.quote)) << args.error();
   }
 }
 

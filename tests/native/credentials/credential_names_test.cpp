@@ -81,5 +81,30 @@ TEST(Utf8, RefusesMalformedText) {
   }
 }
 
+// Quoted outside input keeps its whole characters and turns every piece of a broken one into one U+FFFD.
+TEST(Utf8, QuotesWholeCharactersOnly) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string bytes;
+    std::string quoted;
+  } cases[] = {
+      {"ok \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"s, "ok \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"s},
+      {"\0"s, "\0"s},
+      {"'\xC3"s, "'" + r},           // cut after the lead byte
+      {"'\xE2\x82"s, "'" + r},       // cut one byte short, one replacement
+      {"\xF0\x9F\x98'"s, r + "'"},   // cut in the middle of the text
+      {"\xC3\x28"s, r + "("},        // the byte that does not continue stays itself
+      {"\x80\x80"s, r + r},          // stray continuations
+      {"\xED\xA0\x80"s, r + r + r},  // a surrogate's second byte is already out of range
+      {"\xFF\xC3\xA9"s, r + "\xC3\xA9"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    const std::string quoted = whole_characters(c.bytes);
+    EXPECT_EQ(quoted, c.quoted);
+    EXPECT_TRUE(is_valid_utf8(quoted));
+  }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -1,6 +1,8 @@
 #pragma once
-// An in-memory keyring with a switch per operation to make it fail, a log of what was asked of it, and a hook
-// that runs right after a successful write (to break the file system between two steps of a store).
+// An in-memory keyring with a switch per operation to make it fail, a log of what was asked of it, a hook
+// that runs right after a successful write (to break the file system between two steps of a store), and one
+// that runs before each operation (to hold it, as a keyring waiting for the user to unlock it would). It is
+// used from one thread at a time.
 
 #include <functional>
 #include <map>
@@ -25,9 +27,11 @@ class FakeSecretBackend final : public SecretBackend {
     return std::string(op);
   };
   std::vector<std::string> calls;
+  std::function<void(std::string_view)> before_call;  // with "read", "write" or "remove"
 
   CredentialResult<std::optional<std::string>> read(std::string_view target) override {
     calls.push_back(describe_call("read"));
+    if (before_call) before_call("read");
     if (fail_read) return credential_failure();
     auto it = secrets.find(target);
     if (it == secrets.end()) return std::optional<std::string>{};
@@ -36,6 +40,7 @@ class FakeSecretBackend final : public SecretBackend {
 
   CredentialResult<void> write(std::string_view target, std::string_view secret) override {
     calls.push_back(describe_call("write"));
+    if (before_call) before_call("write");
     if (fail_write) return credential_failure();
     secrets.insert_or_assign(std::string(target), std::string(secret));
     if (after_write) after_write();
@@ -44,6 +49,7 @@ class FakeSecretBackend final : public SecretBackend {
 
   CredentialResult<void> remove(std::string_view target) override {
     calls.push_back(describe_call("remove"));
+    if (before_call) before_call("remove");
     if (fail_remove) return credential_failure();
     if (auto it = secrets.find(target); it != secrets.end()) secrets.erase(it);
     return {};

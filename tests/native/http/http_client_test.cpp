@@ -9,7 +9,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 #include "http_fixture.hpp"
 
@@ -241,6 +245,37 @@ TEST_F(HttpClientTest, GivesUpAConnectionWithoutHandshakeAfterTheConnectTimeOut)
   EXPECT_EQ(response.error().kind, Kind::timeout) << response.error().detail;
   EXPECT_GE(took, 2500ms);
   EXPECT_LT(took, 8s);
+}
+
+// Every new connection checks the server against the trust store. Here the store is several large system
+// bundles in size, so a client that parsed it again for each connection, one at a time on its strand, could
+// not open the burst's connections within the connection time-out.
+TEST_F(HttpClientTest, ABurstOnNewConnectionsSucceedsWhole) {
+  constexpr int kBurst = 40;
+  constexpr int kCopies = 1500;
+  std::ostringstream authority;
+  authority << std::ifstream(test_certificates().ca_file).rdbuf();
+  const std::string big_store = ::testing::TempDir() + "korvel-http-big-store.pem";
+  {
+    std::ofstream out(big_store, std::ios::binary);
+    for (int i = 0; i < kCopies; ++i)
+      out << authority.str();
+  }
+  auto cold = HttpClient::create(runtime.commands(), {.extra_ca_file = big_store});
+  ASSERT_TRUE(cold) << cold.error();
+  server.on("GET", "/v1/me", [](const fake::Request&) { return fake::Response::json(200, "{}"); });
+
+  const std::size_t accepted_before = server.connections_accepted();
+  std::vector<std::future<std::optional<Result<Exchange>>>> burst;
+  for (int i = 0; i < kBurst; ++i)
+    burst.push_back(spawn(runtime.commands(), exchange_task(**cold, get(url("/me")), 1024)));
+  for (auto& one : burst) {
+    auto got = one.get();
+    ASSERT_TRUE(got && *got) << (got ? got->error().text() : "no result");
+    EXPECT_EQ((*got)->status, 200);
+  }
+  EXPECT_EQ(server.connections_accepted() - accepted_before, static_cast<std::size_t>(kBurst))
+      << "each request of the burst had a connection of its own";
 }
 
 TEST(HttpClientCreate, RefusesAnUnusableExtraAuthority) {

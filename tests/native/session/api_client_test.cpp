@@ -85,12 +85,48 @@ TEST_F(ApiClientTest, BodiesAreCappedBeforeTheStatusIsRead) {
   EXPECT_TRUE(requests_to("/v1/other").empty());
 }
 
+// Nothing goes out for a request the client refuses to build, and it is our fault, not the network's.
+TEST_F(ApiClientTest, ARequestThatCannotBeBuiltIsInternal) {
+  sign_in_new_user("builder");
+  answer("/v1/chats", fake::Response::json(200, "[]"));
+  const struct {
+    const char* name;
+    std::function<void(HttpRequest&)> spoil;
+  } cases[] = {
+      {"blank in the URL", [](HttpRequest& r) { r.url += " x"; }},
+      {"header value with CR LF", [](HttpRequest& r) { r.headers.emplace_back("X-A", "1\r\nX-B: 2"); }},
+      {"method in lower case", [](HttpRequest& r) { r.method = "get"; }},
+      {"no time for the request", [](HttpRequest& r) { r.timeout = std::chrono::milliseconds(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request = api_request(*session, "GET", "/chats");
+    c.spoil(request);
+    auto sent = run([](Session* s, HttpRequest r) -> asio::awaitable<std::string> {
+      auto response = co_await send_authorized(*s, std::move(r));
+      co_return response ? std::to_string(response->status()) : response.error().text();
+    }(session.get(), std::move(request)));
+    EXPECT_EQ(sent, "internal");
+  }
+  EXPECT_TRUE(requests_to("/v1/chats").empty());
+  EXPECT_TRUE(state_copy()) << "a request we could not build says nothing about the session";
+}
+
+// A clear that fails changes nothing for the command: the token has already been refused, and the refusal is
+// what it reports.
 TEST_F(ApiClientTest, A401ForTheCurrentTokenSignsOutAndForgets) {
-  sign_in_new_user("refused");
   answer("/v1/chats", fake::Response::error(401, "unauthorized"));
-  EXPECT_EQ(get_json("/chats", caps::lists), "unauthorized");
-  EXPECT_FALSE(state_copy());
-  EXPECT_EQ(store->stored(), std::nullopt);
+  for (bool fail_clear : {false, true}) {
+    SCOPED_TRACE(fail_clear ? "clear failed" : "cleared");
+    sign_in_new_user(fail_clear ? "refused2" : "refused1");
+    const std::string token = state_copy()->token;
+    ASSERT_EQ(store->stored(), token);
+    store->fail_save(fail_clear);
+    EXPECT_EQ(get_json("/chats", caps::lists), "unauthorized");
+    store->fail_save(false);
+    EXPECT_FALSE(state_copy());
+    EXPECT_EQ(store->stored(), fail_clear ? std::optional<std::string>(token) : std::nullopt);
+  }
 }
 
 TEST_F(ApiClientTest, ALate401AfterANewSignInLeavesTheNewSession) {

@@ -9,13 +9,19 @@
 namespace korvel::testing {
 
 CredentialResult<std::optional<std::string>> MemoryStore::load() {
-  std::lock_guard lk(m_);
+  std::unique_lock lk(m_);
+  ++held_;
+  released_.wait(lk, [&] { return !hold_; });
+  --held_;
   if (fail_load_) return credential_failure();
   return token_;
 }
 
 CredentialResult<void> MemoryStore::save(const std::optional<std::string>& token) {
-  std::lock_guard lk(m_);
+  std::unique_lock lk(m_);
+  ++held_;
+  released_.wait(lk, [&] { return !hold_; });
+  --held_;
   ++saves_;
   if (fail_save_) return credential_failure();
   token_ = token;
@@ -37,6 +43,15 @@ void MemoryStore::fail_load(bool on) {
 void MemoryStore::fail_save(bool on) {
   std::lock_guard lk(m_);
   fail_save_ = on;
+}
+void MemoryStore::hold(bool on) {
+  std::lock_guard lk(m_);
+  hold_ = on;
+  released_.notify_all();
+}
+int MemoryStore::held() const {
+  std::lock_guard lk(m_);
+  return held_;
 }
 int MemoryStore::saves() const {
   std::lock_guard lk(m_);
@@ -81,7 +96,8 @@ SessionTest::SessionTest() : server(test_certificates()) {
   settings.base_url = server.base_url();
   settings.http.extra_ca_file = test_certificates().ca_file;
   settings.credentials = store;
-  settings.clock = [this] { return SteadyClock::now() + std::chrono::seconds(clock_offset_s.load()); };
+  settings.credential_step_limit = kCredentialStepLimit;
+  settings.clock = [this] { return clock_start + std::chrono::seconds(clock_offset_s.load()); };
   auto made = Session::create(runtime, std::move(settings));
   if (!made) {
     ADD_FAILURE() << made.error();
@@ -91,6 +107,11 @@ SessionTest::SessionTest() : server(test_certificates()) {
   ctx.runtime = &runtime;
   ctx.session = session.get();
   ctx.events = &events;
+}
+
+SessionTest::~SessionTest() {
+  // A step still held would keep the blocking pool from ever finishing.
+  store->hold(false);
 }
 
 std::future<Answer> SessionTest::start(std::string_view command, std::string args_json) {
@@ -136,11 +157,11 @@ std::vector<fake::Request> SessionTest::requests_to(std::string_view path) const
   return out;
 }
 
-std::optional<SessionState> SessionTest::state_copy() {
+std::optional<SessionState> SessionTest::state_copy(Session* of) {
   return run([](Session* s) -> boost::asio::awaitable<std::optional<SessionState>> {
     auto state = co_await s->lock_state();
     co_return *state;
-  }(session.get()));
+  }(of));
 }
 
 }  // namespace korvel::testing

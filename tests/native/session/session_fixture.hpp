@@ -8,6 +8,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,10 @@ class MemoryStore : public CredentialStore {
   void put(std::optional<std::string> token);
   void fail_load(bool on);
   void fail_save(bool on);
+  // While held, every load and save waits (as a keyring waiting for the user to unlock it would); `held` is
+  // how many are waiting.
+  void hold(bool on);
+  int held() const;
   int saves() const;
 
  private:
@@ -41,6 +46,9 @@ class MemoryStore : public CredentialStore {
   std::optional<std::string> token_;
   bool fail_load_ = false;
   bool fail_save_ = false;
+  bool hold_ = false;
+  int held_ = 0;
+  std::condition_variable released_;
   int saves_ = 0;
 };
 
@@ -58,7 +66,11 @@ const fake::TestCertificates& test_certificates();
 
 class SessionTest : public ::testing::Test {
  protected:
+  // Long enough for a store that answers at all; the tests that hold the store wait this long.
+  static constexpr std::chrono::milliseconds kCredentialStepLimit{1000};
+
   SessionTest();
+  ~SessionTest() override;
 
   // Runs a command through the dispatcher as the shell would and waits for its one answer.
   Answer call(std::string_view command, std::string args_json = "{}");
@@ -81,7 +93,8 @@ class SessionTest : public ::testing::Test {
   std::string sign_in_new_user(const std::string& nickname, bool remember = true);
 
   std::vector<fake::Request> requests_to(std::string_view path) const;
-  std::optional<SessionState> state_copy();
+  std::optional<SessionState> state_copy() { return state_copy(session.get()); }
+  std::optional<SessionState> state_copy(Session* of);
   std::string base_url() const { return server.base_url(); }
 
   Runtime runtime{4, 2};
@@ -89,6 +102,9 @@ class SessionTest : public ::testing::Test {
   fake::AuthState auth;
   std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
   RecordingEvents events;
+  // The session's clock stands still but for these steps, so that a test can name the very instant a command
+  // reads.
+  const SteadyClock::time_point clock_start = SteadyClock::now();
   std::atomic<std::int64_t> clock_offset_s{0};
   std::unique_ptr<Session> session;
   CommandContext ctx;

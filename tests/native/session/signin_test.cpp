@@ -38,6 +38,7 @@ TEST_F(SignInTest, LoginSignsInRemembersAndWritesTheUser) {
 
 TEST_F(SignInTest, RegisterSendsTheBodyInDeclaredOrderWhateverThePageUsed) {
   const std::string invite = auth.issue_invite();
+  store->put("remembered-earlier");
   Answer a = call("register",
                   R"({"remember":false,"input":{"avatar_id":4,"password":"pass-word","display_name":"Кот",)"
                   R"("nickname":"cat","invite":")" +
@@ -48,7 +49,7 @@ TEST_F(SignInTest, RegisterSendsTheBodyInDeclaredOrderWhateverThePageUsed) {
   EXPECT_THAT(sent[0].body, StartsWith(R"({"invite":")"));
   EXPECT_THAT(sent[0].body,
               HasSubstr(R"(","nickname":"cat","display_name":"Кот","password":"pass-word","avatar_id":4})"));
-  EXPECT_EQ(store->stored(), std::nullopt);  // remember false clears
+  EXPECT_EQ(store->stored(), std::nullopt) << "remember false forgets the earlier token";
 }
 
 TEST_F(SignInTest, WrongPasswordGivesTheServerCodeAndKeepsTheEarlierSession) {
@@ -115,6 +116,66 @@ TEST_F(SignInTest, AFailedCredentialStepStillSignsInAndTellsThePage) {
     EXPECT_TRUE(state_copy());
   }
   EXPECT_EQ(events.events(), (std::vector<std::string>{"session-not-saved null", "session-not-saved null"}));
+}
+
+// A keyring waiting for its unlock prompt holds the command only up to the time limit, and the session lock
+// with it: the step then counts as not done.
+TEST_F(SignInTest, AStoreThatDoesNotAnswerHoldsUpNoCommandForLong) {
+  ASSERT_TRUE(auth.add_user({"patient", "Терпеливый", "pass-patient", 1}));
+  const struct {
+    const char* name;
+    bool signed_in_before;
+    std::string command;
+    std::string args;
+    std::string answer;  // "user": the user's JSON
+    bool not_saved;      // "session-not-saved" sent
+    bool signed_in_after;
+  } cases[] = {
+      {"login remembered", false, "login", login_args("patient", "pass-patient", true), "user", true, true},
+      {"login not remembered", false, "login", login_args("patient", "pass-patient", false), "user", true,
+       true},
+      // Nothing comes back from the store in time: as if nothing were remembered, and nothing is sent.
+      {"restore", false, "restore_session", "{}", "null", false, false},
+      {"logout", true, "logout", "{}", "internal", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signed_in_before) {
+      ASSERT_EQ(call("login", login_args("patient", "pass-patient")).kind, Answer::Kind::json);
+    }
+    store->put("remembered-token");
+    const std::size_t events_before = events.events().size();
+    server.clear_log();
+    store->hold(true);
+    Answer a = call(c.command, c.args);
+    EXPECT_EQ(store->held(), 1) << "the answer came while the store still held the step";
+    if (c.answer == "user") {
+      EXPECT_EQ(a.kind, Answer::Kind::json);
+      EXPECT_THAT(a.data, HasSubstr(R"("nickname":"patient")"));
+    } else {
+      EXPECT_EQ(a.data, c.answer);
+    }
+    const auto sent = events.events();
+    EXPECT_EQ(sent.size() - events_before, c.not_saved ? 1u : 0u);
+    if (c.not_saved && !sent.empty()) {
+      EXPECT_EQ(sent.back(), "session-not-saved null");
+    }
+    EXPECT_EQ(static_cast<bool>(state_copy()), c.signed_in_after);
+    if (c.command == "restore_session") {
+      EXPECT_TRUE(requests_to("/v1/auth/me").empty());
+    }
+
+    store->hold(false);
+    // Waits out the held step: the steps run one at a time.
+    run([](Session* s) -> boost::asio::awaitable<bool> {
+      co_return static_cast<bool>(co_await s->credentials().load());
+    }(session.get()));
+    run([](Session* s) -> boost::asio::awaitable<bool> {
+      auto st = co_await s->lock_state();
+      st->reset();
+      co_return true;
+    }(session.get()));
+  }
 }
 
 TEST_F(SignInTest, ConcurrentLoginsRunOneAfterTheOtherAndTheLaterWins) {
@@ -185,29 +246,33 @@ TEST_F(SignInTest, RestoreConfirmsARememberedToken) {
 }
 
 TEST_F(SignInTest, RestoreOutcomes) {
+  const auto refused = [](const fake::Request&) { return fake::Response::error(401, "unauthorized"); };
   const struct {
     const char* name;
     std::function<fake::Response(const fake::Request&)> me;
+    bool fail_clear;
     const char* answer;
     bool signed_in;  // the unconfirmed token stays in memory
     bool stored;     // the remembered token stays
   } cases[] = {
-      {"refused", [](const fake::Request&) { return fake::Response::error(401, "unauthorized"); }, "null",
-       false, false},
+      {"refused", refused, false, "null", false, false},
+      // Signed out all the same, but the page must hear that the next start would restore the refused token.
+      {"refused, clear failed", refused, true, "internal", false, true},
       {"cut body",
        [](const fake::Request&) {
          auto r = fake::Response::json(200, std::string(2000, ' ') + "{}");
          r.cut_mid_body = true;
          return r;
        },
-       "offline", true, true},
-      {"server error", [](const fake::Request&) { return fake::Response::error(503, "maintenance"); },
+       false, "offline", true, true},
+      {"server error", [](const fake::Request&) { return fake::Response::error(503, "maintenance"); }, false,
        "maintenance", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server.on("GET", "/v1/auth/me", c.me);
     store->put("remembered-token");
+    store->fail_save(c.fail_clear);
     Answer a = call("restore_session");
     EXPECT_EQ(a.data, c.answer);
     auto state = state_copy();
@@ -218,6 +283,7 @@ TEST_F(SignInTest, RestoreOutcomes) {
       EXPECT_FALSE(state->identity);
     }
     EXPECT_EQ(store->stored().has_value(), c.stored);
+    store->fail_save(false);
     run([](Session* s) -> boost::asio::awaitable<bool> {
       auto st = co_await s->lock_state();
       st->reset();
@@ -250,66 +316,73 @@ TEST_F(SignInTest, RestoreFailuresOfTheStore) {
   EXPECT_TRUE(server.log().empty());
 }
 
+// Whatever the server says, the user is signed out in memory and the remembered token is deleted. A deletion
+// that failed is reported above everything else, the server's failures included: the next start would
+// otherwise restore the session the user just left.
 TEST_F(SignInTest, LogoutOutcomes) {
-  const struct {
-    const char* name;
-    std::function<fake::Response(const fake::Request&)> logout;
-    bool fail_clear;
-    const char* answer;
-  } cases[] = {
-      {"204", [](const fake::Request&) { return fake::Response::empty(204); }, false, "null"},
-      {"401", [](const fake::Request&) { return fake::Response::error(401, "unauthorized"); }, false, "null"},
-      {"200 is no success", [](const fake::Request&) { return fake::Response::json(200, "{}"); }, false,
-       "internal"},
-      {"server code", [](const fake::Request&) { return fake::Response::error(500, "db_down"); }, false,
-       "db_down"},
-      {"cut",
-       [](const fake::Request&) {
-         auto r = fake::Response::empty(204);
-         r.declared_length = 10;
-         return r;
-       },
-       false, "null"},
-      // A failed deletion would let the next start restore a session the user signed out of.
-      {"clear failed", [](const fake::Request&) { return fake::Response::empty(204); }, true, "internal"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    sign_in_new_user(std::string("user") + std::to_string(&c - cases));
-    server.on("POST", "/v1/auth/logout", c.logout);
-    store->fail_save(c.fail_clear);
-    Answer a = call("logout");
-    EXPECT_EQ(a.data, c.answer);
-    EXPECT_FALSE(state_copy());
-    if (!c.fail_clear) {
-      EXPECT_EQ(store->stored(), std::nullopt);
-    }
-    store->fail_save(false);
-  }
-}
-
-TEST_F(SignInTest, LogoutOfflineStillSignsOutAndForgets) {
-  sign_in_new_user("leaver");
-  server.on("POST", "/v1/auth/logout", [](const fake::Request&) {
-    auto r = fake::Response::empty(204);
-    r.stall = std::chrono::milliseconds(15000);
-    return r;
-  });
-  // Another server would take too long here; an unreachable one answers "offline" at once.
+  // No answer at all: nobody listens on the port.
   Session::Settings settings;
   settings.base_url = "https://127.0.0.1:1/v1";
+  settings.http.extra_ca_file = test_certificates().ca_file;
   settings.credentials = store;
   auto unreachable = Session::create(runtime, std::move(settings));
   ASSERT_TRUE(unreachable);
-  ctx.session = unreachable->get();
-  run([](Session* s) -> boost::asio::awaitable<bool> {
-    auto st = co_await s->lock_state();
-    *st = SessionState{"some-token", SteadyClock::now(), nullptr};
-    co_return true;
-  }(unreachable->get()));
-  EXPECT_EQ(call("logout").data, "offline");
-  EXPECT_EQ(store->stored(), std::nullopt);
-  ctx.session = session.get();
+
+  using Handler = std::function<fake::Response(const fake::Request&)>;
+  const Handler no_content = [](const fake::Request&) { return fake::Response::empty(204); };
+  const Handler server_code = [](const fake::Request&) { return fake::Response::error(500, "db_down"); };
+  const struct {
+    const char* name;
+    std::optional<Handler> logout;  // none: the server cannot be reached
+    bool fail_clear;
+    const char* answer;
+  } cases[] = {
+      {"offline", std::nullopt, false, "offline"},
+      {"offline, clear failed", std::nullopt, true, "internal"},
+      {"500 with a code", server_code, false, "db_down"},
+      {"500 with a code, clear failed", server_code, true, "internal"},
+      {"204", no_content, false, "null"},
+      {"204, clear failed", no_content, true, "internal"},
+      {"401", [](const fake::Request&) { return fake::Response::error(401, "unauthorized"); }, false, "null"},
+      {"200 is no success", [](const fake::Request&) { return fake::Response::json(200, "{}"); }, false,
+       "internal"},
+      // The error body must be read to its end for its code.
+      {"cut error body",
+       [](const fake::Request&) {
+         auto r = fake::Response::json(500, R"({"error":"db_down"})" + std::string(2000, ' '));
+         r.cut_mid_body = true;
+         return r;
+       },
+       false, "offline"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session* on = c.logout ? session.get() : unreachable->get();
+    if (c.logout) server.on("POST", "/v1/auth/logout", *c.logout);
+    run([](Session* s) -> boost::asio::awaitable<bool> {
+      auto st = co_await s->lock_state();
+      *st = SessionState{"leaving-token", s->now(), nullptr};
+      co_return true;
+    }(on));
+    store->put("leaving-token");
+    store->fail_save(c.fail_clear);
+    server.clear_log();
+    ctx.session = on;
+    Answer a = call("logout");
+    ctx.session = session.get();
+    store->fail_save(false);
+
+    EXPECT_EQ(a.data, c.answer);
+    EXPECT_EQ(a.kind, std::string_view(c.answer) == "null" ? Answer::Kind::json : Answer::Kind::failure);
+    EXPECT_FALSE(state_copy(on)) << "signed out in memory whatever the server said";
+    EXPECT_EQ(store->stored(), c.fail_clear ? std::optional<std::string>("leaving-token") : std::nullopt);
+    // The server hears of the sign-out even when the deletion failed.
+    const auto sent = requests_to("/v1/auth/logout");
+    ASSERT_EQ(sent.size(), c.logout ? 1u : 0u);
+    if (c.logout) {
+      EXPECT_EQ(sent[0].header("authorization"), "Bearer leaving-token");
+    }
+  }
 }
 
 TEST_F(SignInTest, LogoutWhenSignedOutSendsNothing) {
