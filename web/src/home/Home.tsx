@@ -9,7 +9,7 @@ import type { User } from "../widgets/user";
 import { Brand } from "./Brand";
 import { CopyNickButton } from "./CopyNickButton";
 import { MyCard } from "./MyCard";
-import type { NavKey, Pane } from "./navSections";
+import type { NavKey, Pane } from "./nav-sections";
 import { RailDivider } from "./RailDivider";
 import { RailNav } from "./RailNav";
 import { SignOutButton } from "./SignOutButton";

@@ -15,7 +15,7 @@ import {
   type AuthMode,
   type FieldError,
   type FieldKey,
-} from "./AuthPanelRules";
+} from "./auth-panel-rules";
 
 export interface AuthFormProps {
   mode: AuthMode;

@@ -3,9 +3,9 @@ import { useState } from "react";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
+import { lev, mira, settle } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import { FriendCard } from "./FriendCard";
-import { lev, mira, settle } from "./test-people";
-import { renderWithStore } from "./test-store";
 import type { Social } from "./useSocial";
 
 beforeAll(installModalDialogs);

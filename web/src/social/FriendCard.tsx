@@ -4,8 +4,8 @@ import { ArtIcon } from "../widgets/ArtIcon";
 import { playerPicture } from "../widgets/avatars";
 import { PresenceContext, presenceText } from "../widgets/presence";
 import { PresenceDot } from "../widgets/PresenceDot";
+import { useModalDialog } from "../widgets/useModalDialog";
 import type { User } from "../widgets/user";
-import { useModalDialog } from "./useModalDialog";
 import type { Social } from "./useSocial";
 
 export interface FriendCardProps {

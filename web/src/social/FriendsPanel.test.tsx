@@ -3,11 +3,11 @@ import { useState } from "react";
 import { describe, expect, it } from "vitest";
 
 import { installFakeBridge } from "../test/fake-bridge";
+import { iva, lev, mira, oleg, roster, settle, tanya } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import type { User } from "../widgets/user";
 import { FriendsPanel } from "./FriendsPanel";
 import type { Friends, Relation } from "./social-records";
-import { iva, lev, mira, oleg, roster, settle, tanya } from "./test-people";
-import { renderWithStore } from "./test-store";
 import type { Social } from "./useSocial";
 
 const stranger: User = { ...oleg, id: "a1f0c3e2-0000-4000-8000-0000000000ff", nickname: "new_one" };

@@ -2,9 +2,9 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 
 import { installFakeBridge } from "../test/fake-bridge";
+import { iva, mira, roster, scriptPolls, settle } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import { ProfileEditor } from "./ProfileEditor";
-import { iva, mira, roster, scriptPolls, settle } from "./test-people";
-import { renderWithStore } from "./test-store";
 
 const TEXTS = {
   name: "Укажи имя от 1 до 32 символов.",

@@ -3,10 +3,10 @@ import { afterEach, beforeAll, describe, expect, it } from "vitest";
 
 import { installFakeClipboard, removeClipboard } from "../test/fake-clipboard";
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
+import { iva, roster, scriptPolls, settle } from "../test/people";
+import { renderWithStore, type StoreView } from "../test/social-store";
 import { FriendsPanel } from "./FriendsPanel";
 import { RegistrationInviteButton } from "./RegistrationInviteButton";
-import { iva, roster, scriptPolls, settle } from "./test-people";
-import { renderWithStore, type StoreView } from "./test-store";
 
 const CODE = "0123abcd-4567ef01-89abcdef-01234567";
 const TEXTS = {

@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 
 import { invoke } from "../core/host-bridge";
+import { copyPromisedText } from "../widgets/copy-promised-text";
 import { Icon } from "../widgets/Icon";
-import { copyPromisedText } from "./copyPromisedText";
+import { useModalDialog } from "../widgets/useModalDialog";
 import { inviteTexts } from "./social-texts";
-import { useModalDialog } from "./useModalDialog";
 
 // Why an answer no longer counts: the dialog was closed or a newer request began.
 const CANCELLED = "cancelled";

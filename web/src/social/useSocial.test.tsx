@@ -2,9 +2,9 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
+import { iva, lev, mira, oleg, roster, scriptPolls, settle, tanya } from "../test/people";
 import type { User } from "../widgets/user";
 import type { FriendAction, Friends, SearchResult } from "./social-records";
-import { iva, lev, mira, oleg, roster, scriptPolls, settle, tanya } from "./test-people";
 import { POLL_MS, PRESENCE_MS, useSocial, type Social } from "./useSocial";
 
 const TEXTS = {

@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import { invoke } from "../core/host-bridge";
-import { useToast } from "../home/useToast";
 import { errorMessage, errorMessages } from "../widgets/error-messages";
 import type { PresenceMap } from "../widgets/presence";
 import type { User } from "../widgets/user";
+import { useToast } from "../widgets/useToast";
 import { isValidNickname, normalizeNickname } from "./nickname";
 import { matchAfterAction, matchAfterPoll, peopleAfterAction, presenceOf } from "./roster-updates";
 import {

@@ -3,12 +3,12 @@ import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { vi } from "vitest";
 
-import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
+import type { Friends } from "../social/social-records";
+import { useSocial, type Social } from "../social/useSocial";
 import { PresenceContext } from "../widgets/presence";
 import type { User } from "../widgets/user";
-import type { Friends } from "./social-records";
-import { iva, roster, scriptPolls, settle } from "./test-people";
-import { useSocial, type Social } from "./useSocial";
+import { installFakeBridge, type FakeBridge } from "./fake-bridge";
+import { iva, roster, scriptPolls, settle } from "./people";
 
 export interface StoreView {
   bridge: FakeBridge;
