@@ -38,7 +38,7 @@ const iva = {
   nickname: "iva_1",
   display_name: "Ива",
   avatar_id: 3,
-  status: "online",
+  status: "online" as const,
 };
 const lev = { ...iva, id: "0f6e7c1a-7b2d-4c3e-9f4a-5b6c7d8e9f0a", nickname: "lev_2", display_name: "Лев" };
 const INVITE = "0123456789abcdef0123456789abcdef";

@@ -38,7 +38,7 @@ export function RegistrationInviteButton({ errorText }: { errorText: (code: unkn
     open.current = true;
     const seq = ++request.current;
     setState({ ...CLOSED, open: true, issuing: true });
-    const answer = invoke<unknown>("issue_registration_invite").then((code) => {
+    const answer = invoke("issue_registration_invite").then((code) => {
       if (seq !== request.current || !open.current) throw CANCELLED;
       if (typeof code !== "string") throw MALFORMED;
       return code;

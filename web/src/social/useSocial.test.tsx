@@ -1,6 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import type { CommandName } from "../core/commands";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { iva, lev, mira, oleg, roster, scriptPolls, settle, tanya } from "../test/people";
 import type { User } from "../widgets/user";
@@ -495,7 +496,7 @@ describe("useSocial expiry", () => {
   });
 
   // Whoever signs in next has a store of their own; a late answer to the old one may touch nothing.
-  it.each<[string, string, (store: Social) => Promise<unknown>, unknown]>([
+  it.each<[string, CommandName, (store: Social) => Promise<unknown>, unknown]>([
     ["a save fails", "update_profile", (store) => store.save({ ...iva }), undefined],
     ["a save succeeds", "update_profile", (store) => store.save({ ...iva }), iva],
     ["a friend action fails", "friend_action", (store) => store.act("remove", mira), undefined],

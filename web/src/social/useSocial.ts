@@ -109,26 +109,24 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       pollOwed.current = false;
       // Both answers are awaited, a failure included, so that no call of this poll is still out when the next
       // one starts.
-      void Promise.allSettled([invoke<User>("get_profile"), invoke<Friends>("get_friends")]).then(
-        ([profile, roster]) => {
-          polling.current = 0;
-          if (!alive.current) return;
-          if (dropped()) {
-            if (pollOwed.current) poll();
-            return;
-          }
-          // Either failure fails the poll, the profile's first.
-          if (profile.status === "rejected") return setSyncError(errorText(profile.reason));
-          if (roster.status === "rejected") return setSyncError(errorText(roster.reason));
-          readyNow.current = true;
-          setMe(profile.value);
-          setPeople(roster.value);
-          setLastSync(Date.now());
-          setSyncError("");
-          setReady(true);
-          setMatch((current) => matchAfterPoll(current, profile.value, roster.value));
-        },
-      );
+      void Promise.allSettled([invoke("get_profile"), invoke("get_friends")]).then(([profile, roster]) => {
+        polling.current = 0;
+        if (!alive.current) return;
+        if (dropped()) {
+          if (pollOwed.current) poll();
+          return;
+        }
+        // Either failure fails the poll, the profile's first.
+        if (profile.status === "rejected") return setSyncError(errorText(profile.reason));
+        if (roster.status === "rejected") return setSyncError(errorText(roster.reason));
+        readyNow.current = true;
+        setMe(profile.value);
+        setPeople(roster.value);
+        setLastSync(Date.now());
+        setSyncError("");
+        setReady(true);
+        setMatch((current) => matchAfterPoll(current, profile.value, roster.value));
+      });
     },
     [errorText],
   );
@@ -194,7 +192,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       setSaving(true);
       // An answer after the store ended belongs to a session that is over (the next user's may have begun).
       try {
-        const saved = await invoke<User>("update_profile", { input: update });
+        const saved = await invoke("update_profile", { input: update });
         if (ended.current) return "";
         setMe(saved);
         showToast(socialTexts.profileSaved);
@@ -217,7 +215,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       searchSeq.current += 1;
       setSearching(false);
       try {
-        await invoke<null>("friend_action", { action, userId: user.id });
+        await invoke("friend_action", { action, userId: user.id });
         if (ended.current) return true;
         showToast(friendActionToasts[action]);
         setPeople((current) => peopleAfterAction(current, action, user));
@@ -260,7 +258,7 @@ export function useSocial(initial: User, onExpired: () => void): Social {
       const latest = () => alive.current && seq === searchSeq.current;
       setSearching(true);
       try {
-        const found = await invoke<SearchResult>("search_friend", { nickname: normalizeNickname(text) });
+        const found = await invoke("search_friend", { nickname: normalizeNickname(text) });
         if (latest()) setMatch(found);
       } catch (code) {
         if (latest()) setSearchError(errorText(code));
