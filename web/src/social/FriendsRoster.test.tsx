@@ -22,7 +22,7 @@ async function renderRoster(
   const find = vi.fn();
   const visit = vi.fn();
   const view = await renderWithStore(
-    (social) => <FriendsRoster social={social} find={find} visit={visit} />,
+    ({ social }) => <FriendsRoster roster={social.roster} find={find} visit={visit} />,
     options,
   );
   return { ...view, find, visit };

@@ -17,9 +17,11 @@ const TEXTS = {
 
 const renderEditor = (options: Parameters<typeof renderWithStore>[1] = {}) =>
   renderWithStore(
-    (social) => (
+    ({ social }) => (
       <ProfileEditor
-        social={social}
+        roster={social.roster}
+        profile={social.profile}
+        actions={social.actions}
         copyButton={<button type="button">Скопировать ник</button>}
         logout={<button type="button">Выйти из аккаунта</button>}
       />
@@ -203,9 +205,9 @@ describe("ProfileEditor saving", () => {
   });
 
   it("locks the whole form while a friend action runs for anybody", async () => {
-    const { bridge, store } = await renderEditor();
+    const { bridge, social } = await renderEditor();
     const held = bridge.hold("friend_action");
-    act(() => void store().act("remove", mira));
+    act(() => void social.actions.act("remove", mira));
     await held.called;
     expect(fieldset().disabled).toBe(true);
     await act(async () => held.resolve(null));

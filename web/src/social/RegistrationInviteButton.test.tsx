@@ -21,7 +21,7 @@ beforeAll(installModalDialogs);
 afterEach(removeClipboard);
 
 const renderInvite = () =>
-  renderWithStore((social) => <RegistrationInviteButton errorText={social.errorText} />);
+  renderWithStore(({ session }) => <RegistrationInviteButton expireOn={session.expireOn} />);
 
 const inviteButton = () =>
   screen.getByRole("button", { name: "Скопировать код приглашения" }) as HTMLButtonElement;
@@ -116,8 +116,16 @@ describe("RegistrationInviteButton", () => {
     ["the signed-in tree going away", async ({ unmount }) => unmount()],
   ])("drops a code that arrives after %s removed the dialog", async (_name, remove) => {
     const clipboard = installFakeClipboard();
-    const view = await renderWithStore((social) => (
-      <FriendsPanel social={social} copyButton={null} focusSearch={0} />
+    const view = await renderWithStore(({ session, social }) => (
+      <FriendsPanel
+        roster={social.roster}
+        search={social.search}
+        actions={social.actions}
+        profile={social.profile}
+        expireOn={session.expireOn}
+        copyButton={null}
+        focusSearch={0}
+      />
     ));
     const held = view.bridge.hold("issue_registration_invite");
     fireEvent.click(inviteButton());

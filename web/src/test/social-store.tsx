@@ -1,36 +1,63 @@
-// Renders social components over a real store that polls the fake bridge. Only tests import this file.
-import { render } from "@testing-library/react";
+// Runs the signed-in tree's stores as its root does, against the fake bridge: on their own (`startSocial`) or
+// under social components (`renderWithStore`). Only tests import this file.
+import { render, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { vi } from "vitest";
 
+import { useStore } from "../core/store";
+import { useSignedIn, type SignedIn } from "../shell/useSignedIn";
 import type { Friends } from "../social/social-records";
-import { useSocial, type Social } from "../social/useSocial";
 import { PresenceContext } from "../widgets/presence";
 import type { User } from "../widgets/user";
 import { installFakeBridge, type FakeBridge } from "./fake-bridge";
 import { iva, roster, scriptPolls, settle } from "./people";
 
-export interface StoreView {
+export interface StoreView extends SignedIn {
   bridge: FakeBridge;
   onExpired: ReturnType<typeof vi.fn>;
-  store: () => Social;
+  // Unmounts the root, which disposes of its stores.
   unmount: () => void;
 }
 
-export async function renderWithStore(
-  ui: (social: Social) => ReactNode,
-  options: { me?: User; people?: Friends; bridge?: FakeBridge } = {},
-): Promise<StoreView> {
-  const bridge = options.bridge ?? installFakeBridge();
-  if (!options.bridge) scriptPolls(bridge, options.me ?? iva, options.people ?? roster());
+interface StoreOptions {
+  me?: User;
+  people?: Friends;
+  // A bridge the test scripted itself; the polls are then not scripted here.
+  bridge?: FakeBridge;
+  // false: a fresh bridge that answers no poll.
+  poll?: false;
+}
+
+function scripted(options: StoreOptions): FakeBridge {
+  if (options.bridge) return options.bridge;
+  const bridge = installFakeBridge();
+  if (options.poll !== false) scriptPolls(bridge, options.me ?? iva, options.people ?? roster());
+  return bridge;
+}
+
+// The stores of a signed-in root that renders nothing else, once the first poll's answers have arrived.
+export async function startSocial(options: StoreOptions & { initial?: User } = {}): Promise<StoreView> {
+  const bridge = scripted(options);
   const onExpired = vi.fn();
-  let latest: Social | undefined;
+  const hook = renderHook(() => useSignedIn(options.initial ?? { ...iva, status: "busy" }, onExpired));
+  await settle();
+  return { ...hook.result.current, bridge, onExpired, unmount: hook.unmount };
+}
+
+export async function renderWithStore(
+  ui: (signedIn: SignedIn) => ReactNode,
+  options: StoreOptions = {},
+): Promise<StoreView> {
+  const bridge = scripted(options);
+  const onExpired = vi.fn();
+  let stores: SignedIn | undefined;
   function Host() {
-    const social = useSocial(options.me ?? iva, onExpired);
-    latest = social;
-    return <PresenceContext value={social.presence}>{ui(social)}</PresenceContext>;
+    const signedIn = useSignedIn(options.me ?? iva, onExpired);
+    stores = signedIn;
+    const presence = useStore(signedIn.social.presence);
+    return <PresenceContext value={presence}>{ui(signedIn)}</PresenceContext>;
   }
   const { unmount } = render(<Host />);
   await settle();
-  return { bridge, onExpired, store: () => latest!, unmount };
+  return { ...stores!, bridge, onExpired, unmount };
 }
