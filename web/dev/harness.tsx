@@ -10,12 +10,14 @@
 //   ?type=LABEL:TEXT    types TEXT into the field labelled LABEL
 //                       (both just before the last press, or after the only one)
 // The social commands and their options are in social-standin.ts.
+import type { CommandName, WindowOperation } from "../src/core/commands";
 import type { KorvelHost } from "../src/core/host-bridge";
-import { socialAnswers, type Answer } from "./social-standin";
+import type { User } from "../src/widgets/user";
+import { socialAnswers, type Answers } from "./social-standin";
 
 const query = new URLSearchParams(location.search);
 
-const user = {
+const user: User = {
   id: "6f1c2a4e-8b3d-4c6e-9a1f-2d7e5b8c9a01",
   nickname: "iva_k",
   display_name: "Ива Корнева",
@@ -32,7 +34,15 @@ const host: KorvelHost = {
 };
 window.__korvelHost = host;
 
-const answers: Record<string, Answer> = {
+// The window bar's other operations only answer; they change nothing here.
+const windowStandIns = Object.fromEntries(
+  (["minimize", "toggle_maximize", "close", "start_dragging", "internal_toggle_maximize"] as const).map(
+    (operation: WindowOperation) => [`plugin:window|${operation}`, () => null],
+  ),
+) as Answers;
+
+const answers: Answers = {
+  ...windowStandIns,
   ...socialAnswers(query, user),
   restore_session: () => (query.get("user") === "none" ? null : user),
   logout: () => null,
@@ -47,7 +57,8 @@ window.fetch = async (input, init) => {
   const prefix = "http://ipc.localhost/";
   if (!url.startsWith(prefix)) return realFetch(input, init);
   const command = decodeURIComponent(url.slice(prefix.length));
-  const answer = answers[command] ?? (command.startsWith("plugin:window|") ? () => null : undefined);
+  // The page's bridge sends each command the arguments the list gives it.
+  const answer = answers[command as CommandName] as ((args: unknown) => unknown) | undefined;
   if (!answer) return new Response(`no answer for ${command}`, { status: 400 });
   try {
     const value = await answer(JSON.parse(typeof init?.body === "string" ? init.body : "{}"));

@@ -6,16 +6,30 @@
 //   ?invite-fail=CODE   issuing an invite fails with CODE
 // Searching knows every nickname below ("lev_2", "mira", "oleg_77", ... and the user's own); any other fails
 // with "not_found". A profile save with the nickname "taken" fails with "nickname_taken".
+import type { ArgsOf, CommandName, ResultOf } from "../src/core/commands";
+import type { Relation } from "../src/social/social-records";
+import type { User, UserStatus } from "../src/widgets/user";
 
-interface StandInUser {
-  id: string;
-  nickname: string;
-  display_name: string;
-  avatar_id: number;
-  status: string;
-}
+// A command's answer, typed by the page's command list; throw a string to fail with it.
+export type Answer<C extends CommandName> = (args: ArgsOf<C>) => ResultOf<C> | Promise<ResultOf<C>>;
 
-const person = (n: number, nickname: string, display_name: string, avatar_id: number, status: string) => ({
+export type Answers = { [C in CommandName]?: Answer<C> };
+
+type SocialCommand =
+  | "get_profile"
+  | "get_friends"
+  | "update_profile"
+  | "search_friend"
+  | "friend_action"
+  | "issue_registration_invite";
+
+const person = (
+  n: number,
+  nickname: string,
+  display_name: string,
+  avatar_id: number,
+  status: UserStatus,
+): User => ({
   id: `a1f0c3e2-0000-4000-8000-${String(n).padStart(12, "0")}`,
   nickname,
   display_name,
@@ -35,20 +49,18 @@ const stranger = person(10, "new_one", "Новенький", 5, "online");
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export type Answer = (args: Record<string, unknown>) => unknown;
-
-export function socialAnswers(query: URLSearchParams, me: StandInUser): Record<string, Answer> {
+export function socialAnswers(query: URLSearchParams, me: User): Required<Pick<Answers, SocialCommand>> {
   const none = query.get("friends") === "none";
-  let profile: StandInUser = { ...me };
-  let friends: StandInUser[] = none ? [] : [lev, mira, dan, kira, sasha];
-  let incoming: StandInUser[] = none ? [] : [oleg, nika];
-  let outgoing: StandInUser[] = none ? [] : [tanya];
+  let profile: User = { ...me };
+  let friends: User[] = none ? [] : [lev, mira, dan, kira, sasha];
+  let incoming: User[] = none ? [] : [oleg, nika];
+  let outgoing: User[] = none ? [] : [tanya];
   const online = new Set([mira.id, dan.id, kira.id, lev.id]);
   const directory = [lev, mira, dan, kira, sasha, oleg, tanya, nika, stranger];
 
-  const without = (list: StandInUser[], id: string) => list.filter((user) => user.id !== id);
+  const without = (list: User[], id: string) => list.filter((user) => user.id !== id);
 
-  const relationOf = (user: StandInUser) => {
+  const relationOf = (user: User): Relation => {
     if (user.id === profile.id) return "self";
     if (friends.some((one) => one.id === user.id)) return "friend";
     if (incoming.some((one) => one.id === user.id)) return "incoming";
@@ -68,11 +80,11 @@ export function socialAnswers(query: URLSearchParams, me: StandInUser): Record<s
         online_ids: [...online],
       };
     },
-    update_profile: async (args) => {
+    update_profile: async ({ input }) => {
       await wait(400);
-      const input = args.input as StandInUser;
       if (input.nickname === "taken") throw "nickname_taken";
-      profile = { ...profile, ...input };
+      // The server refuses a status it does not know; the page only offers known ones.
+      profile = { ...profile, ...input, status: input.status as UserStatus };
       return profile;
     },
     search_friend: async (args) => {

@@ -52,6 +52,10 @@ class FakeHost implements KorvelHost {
   }
 }
 
+// The transport is the same for every command, so these tests also send names and arguments the command list
+// does not know.
+const invokeAny = bridge.invoke as unknown as (command: string, args?: object) => Promise<unknown>;
+
 afterEach(() => {
   delete window.__korvelHost;
 });
@@ -68,7 +72,7 @@ describe("requests", () => {
     ["plugin:event|listen", { event: "x" }, "http://ipc.localhost/plugin%3Aevent%7Clisten", '{"event":"x"}'],
   ])("invoke %s posts its arguments as JSON", async (command, args, url, body) => {
     const sent = fakeFetch(json("null"));
-    await bridge.invoke(command, args);
+    await invokeAny(command, args);
     expect(sent).toEqual([{ url, method: "POST", headers: { "content-type": "application/json" }, body }]);
   });
 
@@ -111,7 +115,7 @@ describe("requests", () => {
 
   it("fails an argument object that JSON cannot write without sending anything", async () => {
     const sent = fakeFetch();
-    await expect(bridge.invoke("rooms", { input: 1n })).rejects.toBe("internal");
+    await expect(invokeAny("rooms", { input: 1n })).rejects.toBe("internal");
     expect(sent).toEqual([]);
   });
 });
@@ -125,13 +129,13 @@ describe("answers", () => {
     ["JSON with a charset", json("[1,2]", "application/json; charset=utf-8"), [1, 2]],
   ])("resolves with %s", async (_name, answer, value) => {
     fakeFetch(answer);
-    await expect(bridge.invoke("any")).resolves.toEqual(value);
+    await expect(invokeAny("any")).resolves.toEqual(value);
   });
 
   it("resolves raw bytes as an ArrayBuffer, byte for byte", async () => {
     const bytes = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0, 0xff]);
     fakeFetch(new Response(bytes, { status: 200, headers: { "Content-Type": "application/octet-stream" } }));
-    const result = await bridge.invoke<ArrayBuffer>("chat_media", { peer: "p", id: 3 });
+    const result = (await invokeAny("chat_media", { peer: "p", id: 3 })) as ArrayBuffer;
     expect(result).toBeInstanceOf(ArrayBuffer);
     expect(new Uint8Array(result)).toEqual(bytes);
   });
@@ -155,7 +159,7 @@ describe("answers", () => {
     ["a failed transport", () => Promise.reject(new TypeError("Failed to fetch")), "internal"],
   ])("rejects with %s as a string", async (_name, answer, failure) => {
     fakeFetch(answer);
-    await expect(bridge.invoke("any")).rejects.toBe(failure);
+    await expect(invokeAny("any")).rejects.toBe(failure);
   });
 });
 
@@ -193,10 +197,10 @@ describe("events", () => {
     fakeFetch(json("1"), json("2"), json("null"));
     const a: unknown[] = [];
     const b: unknown[] = [];
-    const stopA = await bridge.listen("e", (p) => a.push(p));
-    await bridge.listen("e", (p) => b.push(p));
+    const stopA = await bridge.listen("session-not-saved", (p) => a.push(p));
+    await bridge.listen("session-not-saved", (p) => b.push(p));
     stopA();
-    host.deliver("e", 1);
+    host.deliver("session-not-saved", 1);
     expect([a, b]).toEqual([[], [1]]);
   });
 
@@ -211,9 +215,9 @@ describe("events", () => {
   it("an unlisten the host refuses still stops delivery", async () => {
     fakeFetch(json("4"), refusal("offline"));
     const got: unknown[] = [];
-    const unlisten = await bridge.listen("e", (p) => got.push(p));
+    const unlisten = await bridge.listen("session-not-saved", (p) => got.push(p));
     unlisten();
-    host.deliver("e", 1);
+    host.deliver("session-not-saved", 1);
     expect(got).toEqual([]);
   });
 });

@@ -1,9 +1,17 @@
 // The page's only way into the native host: every call is a POST to the IPC origin, which the host intercepts
 // before anything reaches the network. A call resolves with the command's result and rejects with a string: the
 // command's error code, one of the shell's refusal texts, or "internal" when no answer could be had at all.
+import {
+  MAIN_WINDOW,
+  type CallArgs,
+  type CommandName,
+  type HostEventName,
+  type HostEvents,
+  type ResultOf,
+  type WindowOperation,
+} from "./commands";
 
 const IPC_ORIGIN = "http://ipc.localhost";
-const WINDOW_LABEL = "main";
 
 export const TRANSPORT_FAILURE = "internal";
 
@@ -69,15 +77,16 @@ async function post<T>(command: string, body: BodyInit, headers: Record<string, 
   }
 }
 
-// Calls a host command with one argument object. Raw-byte answers (only `chat_media`) resolve as an ArrayBuffer.
-export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+// Calls a host command with its argument object (none: the empty object), as the command list types them.
+// Raw-byte answers (only `chat_media`) resolve as an ArrayBuffer.
+export function invoke<C extends CommandName>(command: C, ...[args]: CallArgs<C>): Promise<ResultOf<C>> {
   let body: string;
   try {
-    body = JSON.stringify(args);
+    body = JSON.stringify(args ?? {});
   } catch {
     return Promise.reject(TRANSPORT_FAILURE);
   }
-  return post<T>(command, body, { "Content-Type": "application/json" });
+  return post<ResultOf<C>>(command, body, { "Content-Type": "application/json" });
 }
 
 // Calls a host command whose argument is a raw byte body plus the command's own request headers.
@@ -93,14 +102,17 @@ export function invokeRaw<T>(
 
 // Subscribes to a host event. The handler is registered with the shim before the host is asked to deliver,
 // so an event sent right after the subscription is granted is not lost. Outside the host this rejects.
-export async function listen<T>(event: string, handler: EventHandler<T>): Promise<Unlisten> {
+export async function listen<E extends HostEventName>(
+  event: E,
+  handler: EventHandler<HostEvents[E]>,
+): Promise<Unlisten> {
   const shim = host();
   if (!shim) throw TRANSPORT_FAILURE;
-  const deliver = (payload: unknown) => handler(payload as T);
+  const deliver = (payload: unknown) => handler(payload as HostEvents[E]);
   shim.on(event, deliver);
   let eventId: number;
   try {
-    eventId = await invoke<number>("plugin:event|listen", { event });
+    eventId = await invoke("plugin:event|listen", { event });
   } catch (failure) {
     shim.off(event, deliver);
     throw failure;
@@ -115,13 +127,13 @@ export async function listen<T>(event: string, handler: EventHandler<T>): Promis
   };
 }
 
-function windowCall<T>(operation: string): Promise<T> {
-  return invoke<T>(`plugin:window|${operation}`, { label: WINDOW_LABEL });
+function windowCall<Op extends WindowOperation>(operation: Op): Promise<ResultOf<`plugin:window|${Op}`>> {
+  return invoke(`plugin:window|${operation}`, { label: MAIN_WINDOW });
 }
 
-export const isMaximized = (): Promise<boolean> => windowCall<boolean>("is_maximized");
-export const minimize = (): Promise<null> => windowCall<null>("minimize");
-export const toggleMaximize = (): Promise<null> => windowCall<null>("toggle_maximize");
-export const close = (): Promise<null> => windowCall<null>("close");
-export const startDragging = (): Promise<null> => windowCall<null>("start_dragging");
-export const internalToggleMaximize = (): Promise<null> => windowCall<null>("internal_toggle_maximize");
+export const isMaximized = () => windowCall("is_maximized");
+export const minimize = () => windowCall("minimize");
+export const toggleMaximize = () => windowCall("toggle_maximize");
+export const close = () => windowCall("close");
+export const startDragging = () => windowCall("start_dragging");
+export const internalToggleMaximize = () => windowCall("internal_toggle_maximize");

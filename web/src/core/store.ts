@@ -1,7 +1,20 @@
 import { useCallback, useSyncExternalStore } from "react";
 
-// A value that lives outside React and tells its readers when it changes. Stores hold what outlives a render
-// (polls, pending calls, later peer connections and tracks); components read them through `useStore`.
+// How page state is kept. Each feature keeps its state in store objects outside React, so polls, calls in
+// flight and (later) peer connections and tracks outlive any render.
+// - Making one: a small class over `FeatureStore<T>`. Its snapshot is a plain immutable object written through
+//   `state`; its actions are arrow-property methods (views pass them on as they are) that call the host with
+//   `invoke`; a failure goes through the session's `expireOn` before its text is looked up. Stores that act
+//   together get each other through their constructors, in the feature's one factory (social-stores.ts).
+// - Running and disposing: the signed-in root (shell/useSignedIn.ts) builds the stores once, starts them when
+//   it mounts and disposes of them when it unmounts. `dispose()` stops timers and listeners, and an answer
+//   that arrives after it touches nothing: each call checks that the session still owns the run it began in
+//   (core/signed-in-session.ts). A store may start again after a dispose, as the development double mount does.
+// - Reading: a view reads the slice it renders with `useStore(store, select)`, and gets as props the store
+//   (typed `Readable<T>` when it only reads) or just the actions it calls. Only `Home` hands the stores of
+//   several features around.
+
+// A value that lives outside React and tells its readers when it changes.
 export interface Readable<T> {
   subscribe(listener: () => void): () => void;
   getSnapshot(): T;
@@ -37,6 +50,18 @@ export class Store<T> implements Readable<T> {
     const changed = Object.entries(patch).some(([key, value]) => !Object.is(current[key as keyof T], value));
     if (changed) this.set({ ...current, ...patch });
   }
+}
+
+// The base of a feature store: readers get subscribe and getSnapshot, the store alone writes.
+export class FeatureStore<T> implements Readable<T> {
+  protected readonly state: Store<T>;
+
+  constructor(initial: T) {
+    this.state = new Store(initial);
+  }
+
+  readonly subscribe = (listener: () => void): (() => void) => this.state.subscribe(listener);
+  readonly getSnapshot = (): T => this.state.getSnapshot();
 }
 
 // Reads a slice of a store and renders again only when that slice changes. `select` must return a part of the

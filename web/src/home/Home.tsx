@@ -1,41 +1,55 @@
 import { useState, type ReactNode } from "react";
 
+import type { SignedInSession } from "../core/signed-in-session";
+import { useStore } from "../core/store";
 import { FriendCard } from "../social/FriendCard";
 import { FriendsPanel } from "../social/FriendsPanel";
 import { FriendsRoster } from "../social/FriendsRoster";
 import { ProfileEditor } from "../social/ProfileEditor";
-import type { Social } from "../social/useSocial";
-import type { User } from "../widgets/user";
+import type { Roster } from "../social/roster-store";
+import type { SocialStores } from "../social/social-stores";
+import type { Toast } from "../widgets/toast";
 import { Brand } from "./Brand";
 import { CopyNickButton } from "./CopyNickButton";
 import { MyCard } from "./MyCard";
-import type { NavKey, Pane } from "./navSections";
+import type { NavKey, Pane } from "./nav-sections";
 import { RailDivider } from "./RailDivider";
 import { RailNav } from "./RailNav";
 import { SignOutButton } from "./SignOutButton";
 import { useNicknameCopy } from "./useNicknameCopy";
 import { WarningBar } from "./WarningBar";
 
-// What the page shell hands the signed-in home. The update status (`updates`) joins these props when its
-// feature is built.
+// What the page shell hands the signed-in home: the signed-in tree's stores (built and run by its root) and
+// the session flow's notice and sign-out. The update status (`updates`) joins these props when its feature is
+// built.
 export interface HomeProps {
-  initial: User;
-  social: Social;
+  session: SignedInSession;
+  toast: Toast;
+  social: SocialStores;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
   onLogout: () => void;
-  onExpired: () => void;
 }
 
-// The signed-in screen: the rail, its divider and the space. This is where every feature's store runs and where
-// its rail list, pane and callbacks are wired in; the pieces below only lay them out.
-export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProps) {
+const selectMe = (roster: Roster) => roster.me;
+const selectPeople = (roster: Roster) => roster.people;
+const selectSyncError = (roster: Roster) => roster.syncError;
+
+// The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
+// meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
+export function Home({ session, toast, social, notice, dismiss, signingOut, onLogout }: HomeProps) {
+  const { roster, profile, search, actions } = social;
   const [pane, setPane] = useState<Pane>("home");
   const [friendCard, setFriendCard] = useState("");
   const [searchFocus, setSearchFocus] = useState(0);
-  const { me, people, setActionError } = social;
-  const nickname = useNicknameCopy(me.nickname, social.setToast);
+  const me = useStore(roster, selectMe);
+  const people = useStore(roster, selectPeople);
+  const syncError = useStore(roster, selectSyncError);
+  const saving = useStore(profile, (state) => state.saving);
+  const working = useStore(actions, (state) => state.working);
+  const toastText = useStore(toast);
+  const nickname = useNicknameCopy(me.nickname, toast.show);
 
   // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
   // they return.
@@ -43,11 +57,11 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
   if (friendCard !== "" && !cardUser) setFriendCard("");
 
   const switchPane = (next: Pane) => {
-    setActionError("");
+    actions.clearError();
     setPane(next);
     // A request to focus the search is spent once the friends pane is left: a return to it is no such request.
     if (next !== "friends") setSearchFocus(0);
-    if (next === "friends" || next === "profile") social.refresh();
+    if (next === "friends" || next === "profile") roster.refresh();
   };
 
   // A rail press also resets what its section had open (the chat, the room, the friend card), so a second
@@ -60,11 +74,11 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
   const findFriend = () => {
     setSearchFocus((count) => count + 1);
     switchPane("friends");
-    social.changeQuery("");
+    search.changeQuery("");
   };
 
   const visitFriend = (id: string) => {
-    setActionError("");
+    actions.clearError();
     setFriendCard(id);
   };
 
@@ -75,18 +89,18 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
   };
 
   const closeCard = () => {
-    setActionError("");
+    actions.clearError();
     setFriendCard("");
   };
 
   // Each section's list in the rail, by pane.
   const railLists: Partial<Record<Pane, ReactNode>> = {
-    friends: <FriendsRoster social={social} find={findFriend} visit={visitFriend} />,
+    friends: <FriendsRoster roster={roster} find={findFriend} visit={visitFriend} />,
   };
   // Waiting items per rail section: room invitations, incoming friend requests.
   const counters: Partial<Record<NavKey, number>> = { friends: people.incoming.length };
   // A sign-out would cut off a save or a friend action half way.
-  const signOutBlocked = signingOut || social.saving || social.working !== "";
+  const signOutBlocked = signingOut || saving || working !== "";
 
   const copyButton = <CopyNickButton {...nickname} />;
   const logout = <SignOutButton signingOut={signingOut} blocked={signOutBlocked} onLogout={onLogout} />;
@@ -104,26 +118,38 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
         {notice !== "" ? (
           <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
         ) : (
-          social.syncError !== "" && (
-            <WarningBar text={social.syncError} action="Повторить" onAction={social.refresh} />
-          )
+          syncError !== "" && <WarningBar text={syncError} action="Повторить" onAction={roster.refresh} />
         )}
         {pane === "friends" && (
-          <FriendsPanel social={social} copyButton={copyButton} focusSearch={searchFocus} />
+          <FriendsPanel
+            roster={roster}
+            search={search}
+            actions={actions}
+            profile={profile}
+            expireOn={session.expireOn}
+            copyButton={copyButton}
+            focusSearch={searchFocus}
+          />
         )}
         <div className="profile-area" hidden={pane !== "profile"}>
-          <ProfileEditor social={social} copyButton={copyButton} logout={logout} />
+          <ProfileEditor
+            roster={roster}
+            profile={profile}
+            actions={actions}
+            copyButton={copyButton}
+            logout={logout}
+          />
         </div>
-        {social.toast !== "" && (
+        {toastText !== "" && (
           <div className="toast" role="status">
-            {social.toast}
+            {toastText}
           </div>
         )}
         {cardUser && (
           <FriendCard
             key={`friend-card:${cardUser.id}`}
             user={cardUser}
-            social={social}
+            actions={actions}
             write={openChat}
             close={closeCard}
           />

@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { RAIL_WIDTH_KEY } from "./rail-width";
 import { RailDivider } from "./RailDivider";
-import { RAIL_WIDTH_KEY } from "./railWidth";
 
 // jsdom lays nothing out: the home's width and its resize notifications are played by hand.
 let homeWidth = 1000;

@@ -9,7 +9,7 @@ import {
   railWidthText,
   saveRailWidth,
   shownRailWidth,
-} from "./railWidth";
+} from "./rail-width";
 
 interface Drag {
   pointerId: number;

@@ -1,5 +1,5 @@
 import { ArtIcon } from "../widgets/ArtIcon";
-import { navSections, type NavKey, type Pane } from "./navSections";
+import { navSections, type NavKey, type Pane } from "./nav-sections";
 
 export interface RailNavProps {
   pane: Pane;

@@ -2,17 +2,17 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { StrictMode } from "react";
 import { describe, expect, it, vi } from "vitest";
 
-import type { HomeProps } from "../home/Home";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { App } from "./App";
+import type { SignedInRootProps } from "./SignedInRoot";
 
-// The home stands in as a record of the props the shell hands it, plus the warning bar's button, so the flow's
-// callbacks can be driven the way the home's stores and buttons drive them.
-const home = vi.hoisted(() => ({ props: undefined as HomeProps | undefined, mounts: 0 }));
-vi.mock("../home/Home", async () => {
+// The signed-in root stands in as a record of the props the shell hands it, plus the warning bar's button, so
+// the flow's callbacks can be driven the way the home's stores and buttons drive them.
+const home = vi.hoisted(() => ({ props: undefined as SignedInRootProps | undefined, mounts: 0 }));
+vi.mock("./SignedInRoot", async () => {
   const { createElement, useEffect } = await import("react");
   return {
-    Home(props: HomeProps) {
+    SignedInRoot(props: SignedInRootProps) {
       home.props = props;
       useEffect(() => {
         home.mounts += 1;
@@ -38,7 +38,7 @@ const iva = {
   nickname: "iva_1",
   display_name: "Ива",
   avatar_id: 3,
-  status: "online",
+  status: "online" as const,
 };
 const lev = { ...iva, id: "0f6e7c1a-7b2d-4c3e-9f4a-5b6c7d8e9f0a", nickname: "lev_2", display_name: "Лев" };
 const INVITE = "0123456789abcdef0123456789abcdef";

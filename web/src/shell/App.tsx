@@ -5,7 +5,7 @@ import { FIRST_AVATAR } from "../widgets/avatars";
 import type { User } from "../widgets/user";
 import { AuthPanel } from "./AuthPanel";
 import { LoginScene } from "./LoginScene";
-import { SESSION_NOT_SAVED_EVENT, sessionTexts } from "./session-texts";
+import { sessionTexts } from "./session-texts";
 import { SignedInRoot } from "./SignedInRoot";
 import { WindowBar } from "./WindowBar";
 
@@ -26,7 +26,7 @@ export function App() {
   useEffect(() => {
     let mounted = true;
     let unlisten: (() => void) | undefined;
-    listen(SESSION_NOT_SAVED_EVENT, () => {
+    listen("session-not-saved", () => {
       if (mounted) setNotice(sessionTexts.notSaved);
     }).then(
       (stop) => {
@@ -37,7 +37,7 @@ export function App() {
       () => {},
     );
 
-    restore.current ??= invoke<User | null>("restore_session");
+    restore.current ??= invoke("restore_session");
     restore.current
       .then(
         (restored) => {
@@ -74,7 +74,7 @@ export function App() {
     setSigningOut(true);
     setNotice("");
     try {
-      await invoke<null>("logout");
+      await invoke("logout");
     } catch {
       setNotice(sessionTexts.logoutUnconfirmed);
     }

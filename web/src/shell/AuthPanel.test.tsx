@@ -10,7 +10,7 @@ const user = {
   nickname: "Iva_1",
   display_name: "Ива",
   avatar_id: 4,
-  status: "online",
+  status: "online" as const,
 };
 
 function renderPanel(overrides: Partial<AuthPanelProps> = {}) {

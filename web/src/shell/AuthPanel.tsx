@@ -1,8 +1,8 @@
 import { useRef, useState } from "react";
 
 import type { User } from "../widgets/user";
+import type { AuthMode } from "./auth-panel-rules";
 import { AuthForm } from "./AuthPanelForm";
-import type { AuthMode } from "./AuthPanelRules";
 
 export interface AuthPanelProps {
   onUser: (user: User) => void;

@@ -15,7 +15,7 @@ import {
   type AuthMode,
   type FieldError,
   type FieldKey,
-} from "./AuthPanelRules";
+} from "./auth-panel-rules";
 
 export interface AuthFormProps {
   mode: AuthMode;
@@ -111,7 +111,9 @@ export function AuthForm(props: AuthFormProps) {
     setError(NO_FIELD_ERROR);
     resetNotice();
     try {
-      const user = await invoke<User>(mode, { input: checked.input, remember });
+      const user = await (checked.mode === "login"
+        ? invoke("login", { input: checked.input, remember })
+        : invoke("register", { input: checked.input, remember }));
       setPassword("");
       setInvite("");
       onUser(user);

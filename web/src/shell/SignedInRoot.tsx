@@ -1,15 +1,21 @@
+import { useStore } from "../core/store";
 import { Home, type HomeProps } from "../home/Home";
-import { useSocial } from "../social/useSocial";
 import { PresenceContext } from "../widgets/presence";
+import type { User } from "../widgets/user";
+import { useSignedIn } from "./useSignedIn";
 
-export type SignedInRootProps = Omit<HomeProps, "social">;
+export type SignedInRootProps = Omit<HomeProps, "social" | "session" | "toast"> & {
+  initial: User;
+  onExpired: () => void;
+};
 
 // The signed-in tree. `App` keys it by the user's id, so everything below starts anew for another user.
-export function SignedInRoot(props: SignedInRootProps) {
-  const social = useSocial(props.initial, props.onExpired);
+export function SignedInRoot({ initial, onExpired, ...props }: SignedInRootProps) {
+  const { session, toast, social } = useSignedIn(initial, onExpired);
+  const presence = useStore(social.presence);
   return (
-    <PresenceContext value={social.presence}>
-      <Home {...props} social={social} />
+    <PresenceContext value={presence}>
+      <Home {...props} session={session} toast={toast} social={social} />
     </PresenceContext>
   );
 }

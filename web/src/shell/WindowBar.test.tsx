@@ -1,10 +1,11 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 
+import type { WindowOperation } from "../core/commands";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { WindowBar } from "./WindowBar";
 
-const windowCommand = (operation: string) => `plugin:window|${operation}`;
+const windowCommand = (operation: WindowOperation) => `plugin:window|${operation}` as const;
 
 function framelessHost(maximized: boolean | (() => boolean) = false): FakeBridge {
   const bridge = installFakeBridge({ frameless: true });
@@ -17,7 +18,7 @@ function framelessHost(maximized: boolean | (() => boolean) = false): FakeBridge
     "close",
     "start_dragging",
     "internal_toggle_maximize",
-  ]) {
+  ] as const) {
     bridge.answer(windowCommand(operation), null);
   }
   return bridge;
@@ -50,7 +51,7 @@ describe("WindowBar", () => {
     await waitFor(() => expect(bridge.callsOf(windowCommand("is_maximized"))).toEqual([{ label: "main" }]));
   });
 
-  it.each([
+  it.each<[string, WindowOperation]>([
     ["Свернуть", "minimize"],
     ["Развернуть", "toggle_maximize"],
     ["Закрыть окно", "close"],
@@ -84,7 +85,8 @@ describe("WindowBar", () => {
   it("keeps its state when the question fails or gets no boolean", async () => {
     let answer: () => unknown = () => true;
     const bridge = installFakeBridge({ frameless: true });
-    bridge.handle(windowCommand("is_maximized"), () => answer());
+    // Whatever the host may answer, a boolean or not.
+    bridge.handle(windowCommand("is_maximized"), () => answer() as boolean);
     render(<WindowBar />);
     expect(await screen.findByRole("button", { name: "Восстановить размер" })).toBeTruthy();
     for (const next of [
@@ -130,7 +132,7 @@ describe("the drag region", () => {
     return { bridge, region: container.querySelector(".window-drag") as HTMLElement };
   }
 
-  it.each([
+  it.each<[string, { button: number; detail: number }, WindowOperation[]]>([
     ["a left press moves the window", { button: 0, detail: 1 }, ["start_dragging"]],
     [
       "the second press of a double click maximizes or restores",

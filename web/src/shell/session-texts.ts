@@ -9,5 +9,3 @@ export const sessionTexts = {
   expired: "Сессия истекла. Войди снова.",
   connecting: "Подключение…",
 } as const;
-
-export const SESSION_NOT_SAVED_EVENT = "session-not-saved";

@@ -3,27 +3,29 @@ import { useState } from "react";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
+import { lev, mira, settle } from "../test/people";
+import { renderWithStore } from "../test/social-store";
+import type { FriendActions } from "./friend-actions";
 import { FriendCard } from "./FriendCard";
-import { lev, mira, settle } from "./test-people";
-import { renderWithStore } from "./test-store";
-import type { Social } from "./useSocial";
 
 beforeAll(installModalDialogs);
 
-function Card({ social, close, write }: { social: Social; close: () => void; write: () => void }) {
+function Card({ actions, close, write }: { actions: FriendActions; close: () => void; write: () => void }) {
   const [shown, setShown] = useState(true);
   if (!shown) return null;
   const dismiss = () => {
     close();
     setShown(false);
   };
-  return <FriendCard user={lev} social={social} close={dismiss} write={write} />;
+  return <FriendCard user={lev} actions={actions} close={dismiss} write={write} />;
 }
 
 async function renderCard() {
   const close = vi.fn();
   const write = vi.fn();
-  const view = await renderWithStore((social) => <Card social={social} close={close} write={write} />);
+  const view = await renderWithStore(({ social }) => (
+    <Card actions={social.actions} close={close} write={write} />
+  ));
   return { ...view, close, write };
 }
 
@@ -126,9 +128,9 @@ describe("FriendCard", () => {
   it("opens again when the engine closes it by itself while an action runs", async () => {
     vi.useFakeTimers();
     try {
-      const { bridge, store, close } = await renderCard();
+      const { bridge, social, close } = await renderCard();
       const held = bridge.hold("friend_action");
-      act(() => void store().act("remove", mira));
+      act(() => void social.actions.act("remove", mira));
       await held.called;
       act(() => dialog()!.close());
       act(() => vi.advanceTimersByTime(0));

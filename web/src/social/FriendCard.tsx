@@ -1,33 +1,35 @@
 import { useContext, useRef, useState } from "react";
 
+import { useStore } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
 import { playerPicture } from "../widgets/avatars";
 import { PresenceContext, presenceText } from "../widgets/presence";
 import { PresenceDot } from "../widgets/PresenceDot";
 import type { User } from "../widgets/user";
-import { useModalDialog } from "./useModalDialog";
-import type { Social } from "./useSocial";
+import { useModalDialog } from "../widgets/useModalDialog";
+import type { FriendActions } from "./friend-actions";
 
 export interface FriendCardProps {
   user: User;
-  social: Social;
+  actions: FriendActions;
   close: () => void;
   write: () => void;
 }
 
 // A friend's card, modal for as long as `Home` places it. While an action runs it cannot be dismissed, so the
 // outcome of a removal is never lost behind a closed card.
-export function FriendCard({ user, social, close, write }: FriendCardProps) {
+export function FriendCard({ user, actions, close, write }: FriendCardProps) {
   const presence = useContext(PresenceContext);
   const [confirming, setConfirming] = useState(false);
-  const busy = social.working !== "";
+  const busy = useStore(actions, (state) => state.working) !== "";
+  const error = useStore(actions, (state) => state.error);
   const dialog = useRef<HTMLDialogElement>(null);
   const handlers = useModalDialog(dialog, () => {
     if (!busy) close();
   });
 
   const remove = async () => {
-    if (await social.act("remove", user)) close();
+    if (await actions.act("remove", user)) close();
   };
 
   return (
@@ -46,9 +48,9 @@ export function FriendCard({ user, social, close, write }: FriendCardProps) {
           <PresenceDot id={user.id} />
           <span>{presenceText(presence, user.id)}</span>
         </p>
-        {social.actionError !== "" && (
+        {error !== "" && (
           <p className="form-error" role="alert">
-            {social.actionError}
+            {error}
           </p>
         )}
         <div className="choices">

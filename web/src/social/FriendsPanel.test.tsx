@@ -2,17 +2,17 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 
+import type { SignedIn } from "../shell/useSignedIn";
 import { installFakeBridge } from "../test/fake-bridge";
+import { iva, lev, mira, oleg, roster, settle, tanya } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import type { User } from "../widgets/user";
 import { FriendsPanel } from "./FriendsPanel";
 import type { Friends, Relation } from "./social-records";
-import { iva, lev, mira, oleg, roster, settle, tanya } from "./test-people";
-import { renderWithStore } from "./test-store";
-import type { Social } from "./useSocial";
 
 const stranger: User = { ...oleg, id: "a1f0c3e2-0000-4000-8000-0000000000ff", nickname: "new_one" };
 
-function Panel({ social }: { social: Social }) {
+function Panel({ signedIn: { session, social } }: { signedIn: SignedIn }) {
   const [focus, setFocus] = useState(0);
   return (
     <>
@@ -20,7 +20,11 @@ function Panel({ social }: { social: Social }) {
         найти друга
       </button>
       <FriendsPanel
-        social={social}
+        roster={social.roster}
+        search={social.search}
+        actions={social.actions}
+        profile={social.profile}
+        expireOn={session.expireOn}
         copyButton={<button type="button">Скопировать ник</button>}
         focusSearch={focus}
       />
@@ -29,7 +33,7 @@ function Panel({ social }: { social: Social }) {
 }
 
 const renderPanel = (options: Parameters<typeof renderWithStore>[1] = {}) =>
-  renderWithStore((social) => <Panel social={social} />, options);
+  renderWithStore((signedIn) => <Panel signedIn={signedIn} />, options);
 
 const field = () => screen.getByRole("textbox", { name: "Добавить друга" }) as HTMLInputElement;
 const findButton = () => screen.getByRole("button", { name: "Найти" }) as HTMLButtonElement;

@@ -1,27 +1,49 @@
 import { useEffect, useId, useRef, type FormEvent, type ReactNode } from "react";
 
+import { useStore, type Readable } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
 import { PersonChip } from "../widgets/PersonChip";
+import type { User } from "../widgets/user";
+import type { FriendActions } from "./friend-actions";
 import { PanelHeader } from "./PanelHeader";
+import type { ProfileSave } from "./profile-store";
 import { RegistrationInviteButton } from "./RegistrationInviteButton";
 import { RequestCard } from "./RequestCard";
-import type { SearchResult } from "./social-records";
+import type { Roster } from "./roster-store";
+import type { SearchStore } from "./search-store";
+import type { FriendAction, SearchResult } from "./social-records";
 import { relationNotes } from "./social-texts";
-import type { Social } from "./useSocial";
 
 export interface FriendsPanelProps {
-  social: Social;
+  roster: Readable<Roster>;
+  search: SearchStore;
+  actions: FriendActions;
+  // Read only to hold the choices while a save runs.
+  profile: Readable<ProfileSave>;
+  // The session's expiry step, for the invite's failures.
+  expireOn: (failure: unknown) => boolean;
   copyButton: ReactNode;
   // Raised by `Home` each time the user asks to find a friend.
   focusSearch: number;
 }
 
+const selectMe = (roster: Roster) => roster.me;
+const selectPeople = (roster: Roster) => roster.people;
+
 // The friends pane: the search by nickname with its hit, and the incoming and sent requests.
-export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelProps) {
-  const { me, people, ready, match, searching, searchError, actionError } = social;
+export function FriendsPanel(props: FriendsPanelProps) {
+  const { roster, search, actions, profile, expireOn, copyButton, focusSearch } = props;
+  const me = useStore(roster, selectMe);
+  const people = useStore(roster, selectPeople);
+  const ready = useStore(roster, (state) => state.ready);
+  const { text, match, searching, error: searchError } = useStore(search);
+  const { working, error: actionError } = useStore(actions);
+  const saving = useStore(profile, (state) => state.saving);
   const field = useRef<HTMLInputElement>(null);
   const heading = useId();
-  const busy = social.working !== "";
+  const busy = working !== "";
+  // What a request card or the hit may not start while a change to the records runs.
+  const changing = busy || saving;
 
   useEffect(() => {
     if (focusSearch !== 0) field.current?.focus();
@@ -29,7 +51,7 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    void social.search(social.searchText);
+    void search.search(text);
   };
 
   return (
@@ -44,7 +66,7 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
         tools={
           <div className="friends-tools">
             {copyButton}
-            {people.can_invite === true && <RegistrationInviteButton errorText={social.errorText} />}
+            {people.can_invite === true && <RegistrationInviteButton expireOn={expireOn} />}
           </div>
         }
       />
@@ -55,13 +77,13 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
             <input
               ref={field}
               aria-labelledby={heading}
-              value={social.searchText}
+              value={text}
               placeholder="@ник"
               maxLength={60}
               autoComplete="off"
               autoCapitalize="off"
               spellCheck={false}
-              onChange={(event) => social.changeQuery(event.target.value)}
+              onChange={(event) => search.changeQuery(event.target.value)}
             />
             <button type="submit" className="pixel-btn" disabled={searching || busy}>
               <ArtIcon name="search" />
@@ -78,7 +100,7 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
               {searchError}
             </p>
           )}
-          {match && <SearchHit match={match} social={social} />}
+          {match && <SearchHit match={match} busy={changing} act={actions.act} />}
           {!match && searchError === "" && !searching && (
             <p className="explain">Введи полный ник и нажми Enter.</p>
           )}
@@ -94,14 +116,20 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
                 <p className="explain">Новых заявок нет.</p>
               ) : (
                 people.incoming.map((user) => (
-                  <RequestCard key={user.id} user={user} social={social} incoming />
+                  <RequestCard key={user.id} user={user} incoming busy={changing} act={actions.act} />
                 ))
               )}
               {people.outgoing.length > 0 && (
                 <>
                   <h2 className="line-title">Отправленные</h2>
                   {people.outgoing.map((user) => (
-                    <RequestCard key={user.id} user={user} social={social} incoming={false} />
+                    <RequestCard
+                      key={user.id}
+                      user={user}
+                      incoming={false}
+                      busy={changing}
+                      act={actions.act}
+                    />
                   ))}
                 </>
               )}
@@ -113,8 +141,13 @@ export function FriendsPanel({ social, copyButton, focusSearch }: FriendsPanelPr
   );
 }
 
-function SearchHit({ match, social }: { match: SearchResult; social: Social }) {
-  const busy = social.working !== "" || social.saving;
+interface SearchHitProps {
+  match: SearchResult;
+  busy: boolean;
+  act: (action: FriendAction, user: User) => unknown;
+}
+
+function SearchHit({ match, busy, act }: SearchHitProps) {
   return (
     <div className="result">
       <PersonChip user={match.user} />
@@ -123,7 +156,7 @@ function SearchHit({ match, social }: { match: SearchResult; social: Social }) {
           type="button"
           className="pixel-btn mint"
           disabled={busy}
-          onClick={() => void social.act("request", match.user)}
+          onClick={() => void act("request", match.user)}
         >
           <ArtIcon name="invite" />
           <span>Добавить в друзья</span>

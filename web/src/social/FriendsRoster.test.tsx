@@ -2,11 +2,11 @@ import { fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 
 import { installFakeBridge } from "../test/fake-bridge";
+import { lev, mira, roster } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import type { User } from "../widgets/user";
 import { FriendsRoster } from "./FriendsRoster";
 import type { Friends } from "./social-records";
-import { lev, mira, roster } from "./test-people";
-import { renderWithStore } from "./test-store";
 
 const kazimir: User = {
   id: "a1f0c3e2-0000-4000-8000-000000000010",
@@ -22,7 +22,7 @@ async function renderRoster(
   const find = vi.fn();
   const visit = vi.fn();
   const view = await renderWithStore(
-    (social) => <FriendsRoster social={social} find={find} visit={visit} />,
+    ({ social }) => <FriendsRoster roster={social.roster} find={find} visit={visit} />,
     options,
   );
   return { ...view, find, visit };

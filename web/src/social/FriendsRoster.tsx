@@ -1,26 +1,31 @@
 import { useContext, useState } from "react";
 
+import { useStore, type Readable } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
 import { PersonChip } from "../widgets/PersonChip";
 import { PresenceContext, presenceText } from "../widgets/presence";
 import { normalizeNickname } from "./nickname";
 import { filterFriends } from "./roster-filter";
+import type { Roster } from "./roster-store";
 import { rosterTexts } from "./social-texts";
-import type { Social } from "./useSocial";
 
 export interface FriendsRosterProps {
-  social: Social;
+  roster: Readable<Roster>;
   find: () => void;
   visit: (id: string) => void;
 }
 
+const selectFriends = (roster: Roster) => roster.people.friends;
+
 // The friends list of the rail: every friend with their presence, narrowed by a filter typed above it.
-export function FriendsRoster({ social, find, visit }: FriendsRosterProps) {
-  const { people, ready, syncError } = social;
+export function FriendsRoster({ roster, find, visit }: FriendsRosterProps) {
+  const friends = useStore(roster, selectFriends);
+  const ready = useStore(roster, (state) => state.ready);
+  const syncError = useStore(roster, (state) => state.syncError);
   const presence = useContext(PresenceContext);
   const [text, setText] = useState("");
   const filter = normalizeNickname(text);
-  const shown = filterFriends(people.friends, filter);
+  const shown = filterFriends(friends, filter);
 
   const empty = ready
     ? filter !== ""

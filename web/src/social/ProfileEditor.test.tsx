@@ -2,9 +2,9 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 
 import { installFakeBridge } from "../test/fake-bridge";
+import { iva, mira, roster, scriptPolls, settle } from "../test/people";
+import { renderWithStore } from "../test/social-store";
 import { ProfileEditor } from "./ProfileEditor";
-import { iva, mira, roster, scriptPolls, settle } from "./test-people";
-import { renderWithStore } from "./test-store";
 
 const TEXTS = {
   name: "Укажи имя от 1 до 32 символов.",
@@ -17,9 +17,11 @@ const TEXTS = {
 
 const renderEditor = (options: Parameters<typeof renderWithStore>[1] = {}) =>
   renderWithStore(
-    (social) => (
+    ({ social }) => (
       <ProfileEditor
-        social={social}
+        roster={social.roster}
+        profile={social.profile}
+        actions={social.actions}
         copyButton={<button type="button">Скопировать ник</button>}
         logout={<button type="button">Выйти из аккаунта</button>}
       />
@@ -203,9 +205,9 @@ describe("ProfileEditor saving", () => {
   });
 
   it("locks the whole form while a friend action runs for anybody", async () => {
-    const { bridge, store } = await renderEditor();
+    const { bridge, social } = await renderEditor();
     const held = bridge.hold("friend_action");
-    act(() => void store().act("remove", mira));
+    act(() => void social.actions.act("remove", mira));
     await held.called;
     expect(fieldset().disabled).toBe(true);
     await act(async () => held.resolve(null));

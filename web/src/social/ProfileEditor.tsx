@@ -1,28 +1,39 @@
 import { useId, useState, type FormEvent, type ReactNode } from "react";
 
+import { useStore, type Readable } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
 import { Icon } from "../widgets/Icon";
 import { presenceLabels } from "../widgets/presence";
 import type { UserStatus } from "../widgets/user";
 import { AvatarChoice } from "./AvatarChoice";
+import type { FriendActionState } from "./friend-actions";
 import { normalizeNickname } from "./nickname";
 import { PanelHeader } from "./PanelHeader";
 import { checkDraft, editedView, isDirty, shownNickname, type ProfileDraft } from "./profile-draft";
+import type { ProfileStore } from "./profile-store";
 import { ProfilePortrait } from "./ProfilePortrait";
+import type { Roster } from "./roster-store";
 import { profileNotes } from "./social-texts";
-import type { Social } from "./useSocial";
 
 export interface ProfileEditorProps {
-  social: Social;
+  roster: Readable<Roster>;
+  profile: ProfileStore;
+  // Read only to lock the form while one runs.
+  actions: Readable<FriendActionState>;
   copyButton: ReactNode;
   logout: ReactNode;
 }
 
 const statuses = Object.keys(presenceLabels) as UserStatus[];
 
+const selectMe = (roster: Roster) => roster.me;
+
 // The profile pane. `Home` keeps it mounted on every pane, so a draft survives a look elsewhere.
-export function ProfileEditor({ social, copyButton, logout }: ProfileEditorProps) {
-  const { me, ready, saving, working } = social;
+export function ProfileEditor({ roster, profile, actions, copyButton, logout }: ProfileEditorProps) {
+  const me = useStore(roster, selectMe);
+  const ready = useStore(roster, (state) => state.ready);
+  const saving = useStore(profile, (state) => state.saving);
+  const working = useStore(actions, (state) => state.working);
   const [draft, setDraft] = useState<ProfileDraft>({});
   const [error, setError] = useState("");
   const avatarTitle = useId();
@@ -50,7 +61,7 @@ export function ProfileEditor({ social, copyButton, logout }: ProfileEditorProps
       return;
     }
     setError("");
-    const failure = await social.save(checked.update);
+    const failure = await profile.save(checked.update);
     if (failure === "") setDraft({});
     else setError(failure);
   };

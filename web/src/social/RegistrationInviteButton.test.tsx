@@ -3,10 +3,10 @@ import { afterEach, beforeAll, describe, expect, it } from "vitest";
 
 import { installFakeClipboard, removeClipboard } from "../test/fake-clipboard";
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
+import { iva, roster, scriptPolls, settle } from "../test/people";
+import { renderWithStore, type StoreView } from "../test/social-store";
 import { FriendsPanel } from "./FriendsPanel";
 import { RegistrationInviteButton } from "./RegistrationInviteButton";
-import { iva, roster, scriptPolls, settle } from "./test-people";
-import { renderWithStore, type StoreView } from "./test-store";
 
 const CODE = "0123abcd-4567ef01-89abcdef-01234567";
 const TEXTS = {
@@ -21,7 +21,7 @@ beforeAll(installModalDialogs);
 afterEach(removeClipboard);
 
 const renderInvite = () =>
-  renderWithStore((social) => <RegistrationInviteButton errorText={social.errorText} />);
+  renderWithStore(({ session }) => <RegistrationInviteButton expireOn={session.expireOn} />);
 
 const inviteButton = () =>
   screen.getByRole("button", { name: "Скопировать код приглашения" }) as HTMLButtonElement;
@@ -116,8 +116,16 @@ describe("RegistrationInviteButton", () => {
     ["the signed-in tree going away", async ({ unmount }) => unmount()],
   ])("drops a code that arrives after %s removed the dialog", async (_name, remove) => {
     const clipboard = installFakeClipboard();
-    const view = await renderWithStore((social) => (
-      <FriendsPanel social={social} copyButton={null} focusSearch={0} />
+    const view = await renderWithStore(({ session, social }) => (
+      <FriendsPanel
+        roster={social.roster}
+        search={social.search}
+        actions={social.actions}
+        profile={social.profile}
+        expireOn={session.expireOn}
+        copyButton={null}
+        focusSearch={0}
+      />
     ));
     const held = view.bridge.hold("issue_registration_invite");
     fireEvent.click(inviteButton());

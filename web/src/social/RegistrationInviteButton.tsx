@@ -1,10 +1,11 @@
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 
 import { invoke } from "../core/host-bridge";
+import { errorMessage } from "../widgets/error-messages";
 import { Icon } from "../widgets/Icon";
-import { copyPromisedText } from "./copyPromisedText";
+import { copyPromisedText } from "../widgets/copy-promised-text";
 import { inviteTexts } from "./social-texts";
-import { useModalDialog } from "./useModalDialog";
+import { useModalDialog } from "../widgets/useModalDialog";
 
 // Why an answer no longer counts: the dialog was closed or a newer request began.
 const CANCELLED = "cancelled";
@@ -24,7 +25,7 @@ const CLOSED: InviteState = { open: false, issuing: false, code: "", copied: fal
 // Issues a one-time registration code and copies it at once. The copy starts inside the click, before the code
 // is known (see copyPromisedText); closing the dialog before the answer cancels both, so a code the user no
 // longer waits for is neither shown nor left on the clipboard.
-export function RegistrationInviteButton({ errorText }: { errorText: (code: unknown) => string }) {
+export function RegistrationInviteButton({ expireOn }: { expireOn: (failure: unknown) => boolean }) {
   const [state, setState] = useState<InviteState>(CLOSED);
   const request = useRef(0);
   const open = useRef(false);
@@ -38,7 +39,7 @@ export function RegistrationInviteButton({ errorText }: { errorText: (code: unkn
     open.current = true;
     const seq = ++request.current;
     setState({ ...CLOSED, open: true, issuing: true });
-    const answer = invoke<unknown>("issue_registration_invite").then((code) => {
+    const answer = invoke("issue_registration_invite").then((code) => {
       if (seq !== request.current || !open.current) throw CANCELLED;
       if (typeof code !== "string") throw MALFORMED;
       return code;
@@ -51,7 +52,9 @@ export function RegistrationInviteButton({ errorText }: { errorText: (code: unkn
     } catch (failure) {
       // A failure of a request the user gave up on is neither shown nor acted on; an expired session is
       // found by the next poll all the same.
-      if (failure !== CANCELLED && seq === request.current) update(seq, { error: errorText(failure) });
+      if (failure !== CANCELLED && seq === request.current) {
+        update(seq, { error: expireOn(failure) ? "" : errorMessage(failure) });
+      }
     } finally {
       update(seq, { issuing: false });
     }

@@ -1,18 +1,19 @@
 import { Icon } from "../widgets/Icon";
 import { PersonChip } from "../widgets/PersonChip";
 import type { User } from "../widgets/user";
-import type { Social } from "./useSocial";
+import type { FriendAction } from "./social-records";
 
 export interface RequestCardProps {
   user: User;
-  social: Social;
   incoming: boolean;
+  // A change to the records runs: every choice waits.
+  busy: boolean;
+  act: (action: FriendAction, user: User) => unknown;
 }
 
 // One friend request: one that came in can be accepted or declined, one the user sent can be withdrawn.
-export function RequestCard({ user, social, incoming }: RequestCardProps) {
-  const busy = social.working !== "" || social.saving;
-  const run = (action: "accept" | "decline" | "cancel") => void social.act(action, user);
+export function RequestCard({ user, incoming, busy, act }: RequestCardProps) {
+  const run = (action: "accept" | "decline" | "cancel") => void act(action, user);
   return (
     <div className={incoming ? "request-card" : "request-card sent"}>
       <PersonChip user={user} />

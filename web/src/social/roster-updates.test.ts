@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 
+import { iva, lev, mira, oleg, roster, tanya } from "../test/people";
 import { matchAfterPoll } from "./roster-updates";
 import type { Relation } from "./social-records";
-import { iva, lev, mira, oleg, roster, tanya } from "./test-people";
 
 const stranger = { ...oleg, id: "a1f0c3e2-0000-4000-8000-0000000000ff", nickname: "new_one" };
 const fresh = (user: typeof lev) => ({ ...user, display_name: `${user.display_name} (новое)` });

@@ -9,9 +9,11 @@
 //   bridge.emit("session-not-saved", null);          // a host event to every listener
 //   bridge.callsOf("login")                          // the argument objects the page sent
 //
+// Commands, their arguments and their answers are typed by the page's command list, as the real bridge's are.
 // A command with nothing scripted fails with a shell text, which the page shows as its "internal" text.
 import { vi } from "vitest";
 
+import type { ArgsOf, CommandName, HostEventName, HostEvents, ResultOf } from "../core/commands";
 import type { KorvelHost } from "../core/host-bridge";
 
 const IPC_PREFIX = "http://ipc.localhost/";
@@ -25,12 +27,14 @@ export interface Call {
   args: Record<string, unknown>;
 }
 
+type Handler = (args: Record<string, unknown>) => unknown;
+
 type Outcome = { ok: true; value: unknown } | { ok: false; text: string };
 
-export interface Held {
+export interface Held<C extends CommandName = CommandName> {
   // Resolves once the page has made the held call.
-  readonly called: Promise<Record<string, unknown>>;
-  resolve(value: unknown): void;
+  readonly called: Promise<ArgsOf<C>>;
+  resolve(value: ResultOf<C>): void;
   reject(code: string): void;
 }
 
@@ -42,15 +46,16 @@ export interface FakeBridgeOptions {
 
 export interface FakeBridge {
   readonly calls: readonly Call[];
-  answer(command: string, value: unknown): void;
-  fail(command: string, code: string): void;
-  refuse(command: string, text: string): void;
+  answer<C extends CommandName>(command: C, value: ResultOf<C>): void;
+  fail(command: CommandName, code: string): void;
+  refuse(command: CommandName, text: string): void;
   // Computes each answer from the arguments; throw a string to fail with it.
-  handle(command: string, handler: (args: Record<string, unknown>) => unknown): void;
-  hold(command: string): Held;
-  emit(event: string, payload: unknown): void;
-  callsOf(command: string): Record<string, unknown>[];
-  listenerCount(event: string): number;
+  handle<C extends CommandName>(command: C, handler: (args: ArgsOf<C>) => ResultOf<C>): void;
+  hold<C extends CommandName>(command: C): Held<C>;
+  emit<E extends HostEventName>(event: E, payload: HostEvents[E]): void;
+  // The argument objects the page sent, as it sent them (a call without arguments sends the empty object).
+  callsOf<C extends CommandName>(command: C): ArgsOf<C>[];
+  listenerCount(event: HostEventName): number;
 }
 
 function response(outcome: Outcome): Response {
@@ -74,7 +79,7 @@ function settle(run: () => unknown): Promise<Outcome> {
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const calls: Call[] = [];
-  const handlers = new Map<string, (args: Record<string, unknown>) => unknown>();
+  const handlers = new Map<string, Handler>();
   const holds = new Map<string, Array<(args: Record<string, unknown>) => Promise<Outcome>>>();
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   let nextEventId = 1;
@@ -93,7 +98,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     },
   };
 
-  function builtIn(command: string): ((args: Record<string, unknown>) => unknown) | undefined {
+  function builtIn(command: string): Handler | undefined {
     if (command === LISTEN) {
       return () => {
         if (options.refuseListen !== undefined) throw options.refuseListen;
@@ -135,15 +140,16 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       void handlers.set(command, () => {
         throw text;
       }),
-    handle: (command, handler) => void handlers.set(command, handler),
-    hold(command) {
-      let markCalled!: (args: Record<string, unknown>) => void;
+    // The page's own arguments are what the handler is given, so they are of the command's kind.
+    handle: (command, handler) => void handlers.set(command, handler as Handler),
+    hold<C extends CommandName>(command: C): Held<C> {
+      let markCalled!: (args: ArgsOf<C>) => void;
       let finish!: (outcome: Outcome) => void;
-      const called = new Promise<Record<string, unknown>>((resolve) => (markCalled = resolve));
+      const called = new Promise<ArgsOf<C>>((resolve) => (markCalled = resolve));
       const outcome = new Promise<Outcome>((resolve) => (finish = resolve));
       if (!holds.has(command)) holds.set(command, []);
       holds.get(command)!.push((args) => {
-        markCalled(args);
+        markCalled(args as ArgsOf<C>);
         return outcome;
       });
       return {
@@ -153,7 +159,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       };
     },
     emit: (event, payload) => shim.deliver(event, payload),
-    callsOf: (command) => calls.filter((call) => call.command === command).map((call) => call.args),
+    callsOf: <C extends CommandName>(command: C) =>
+      calls.filter((call) => call.command === command).map((call) => call.args as ArgsOf<C>),
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
   };
 }

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 
 import { installFakeClipboard, removeClipboard } from "../test/fake-clipboard";
-import { copyPromisedText } from "./copyPromisedText";
+import { copyPromisedText } from "./copy-promised-text";
 
 afterEach(removeClipboard);
 

@@ -41,9 +41,10 @@ export interface RegistrationInput {
   avatar_id: number;
 }
 
-export type AuthInput = LoginInput | RegistrationInput;
+// The host call a checked form makes: the mode names the command, and the input is of that command's kind.
+export type AuthCall = { mode: "login"; input: LoginInput } | { mode: "register"; input: RegistrationInput };
 
-export type AuthCheck = { ok: true; input: AuthInput } | { ok: false; error: FieldError };
+export type AuthCheck = ({ ok: true } & AuthCall) | { ok: false; error: FieldError };
 
 const NICKNAME = /^[a-z0-9_]{3,24}$/i;
 const INVITE = /^[0-9a-f]{32}$/i;
@@ -76,11 +77,12 @@ export function checkAuthForm(mode: AuthMode, draft: AuthDraft, avatarId: number
   if (passwordLength < passwordLimits.min || passwordLength > passwordLimits.max) {
     return fail("password", errorMessages.invalid_password);
   }
-  if (mode === "login") return { ok: true, input: { nickname, password: draft.password } };
+  if (mode === "login") return { ok: true, mode, input: { nickname, password: draft.password } };
   const invite = cleanInvite(draft.invite);
   if (!INVITE.test(invite)) return fail("invite", authTexts.partialInvite);
   return {
     ok: true,
+    mode,
     input: { invite, nickname, display_name: displayName, password: draft.password, avatar_id: avatarId },
   };
 }

@@ -7,7 +7,7 @@ import {
   railMaximum,
   railWidthText,
   shownRailWidth,
-} from "./railWidth";
+} from "./rail-width";
 
 describe("rail width rules", () => {
   it.each([

@@ -3,10 +3,10 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 
 import { SignedInRoot, type SignedInRootProps } from "../shell/SignedInRoot";
+import type { Friends } from "../social/social-records";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { installModalDialogs } from "../test/modal-dialog";
-import type { Friends } from "./social-records";
-import { iva, lev, mira, oleg, roster, scriptPolls, settle } from "./test-people";
+import { iva, lev, mira, oleg, roster, scriptPolls, settle } from "../test/people";
 
 beforeAll(installModalDialogs);
 

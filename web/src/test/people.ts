@@ -1,9 +1,9 @@
 // People and rosters for the social tests. Only tests import this file.
 import { act } from "@testing-library/react";
 
-import type { FakeBridge } from "../test/fake-bridge";
+import type { Friends } from "../social/social-records";
 import type { User } from "../widgets/user";
-import type { Friends } from "./social-records";
+import type { FakeBridge } from "./fake-bridge";
 
 const person = (
   id: string,

@@ -1,0 +1,40 @@
+import { useEffect, useState } from "react";
+
+import { SignedInSession } from "../core/signed-in-session";
+import { createSocialStores, type SocialStores } from "../social/social-stores";
+import { Toast } from "../widgets/toast";
+import type { User } from "../widgets/user";
+
+// Everything the signed-in tree holds outside React: the session's hold, the shared toast and each feature's
+// stores.
+export interface SignedIn {
+  session: SignedInSession;
+  toast: Toast;
+  social: SocialStores;
+}
+
+// Builds the signed-in tree's stores once, runs them while the tree is mounted and disposes of them when it
+// unmounts, so that no timer runs on and no late answer touches anything. `onExpired` is told of the first
+// "unauthorized" answer.
+export function useSignedIn(initial: User, onExpired: () => void): SignedIn {
+  const [signedIn] = useState<SignedIn>(() => {
+    const session = new SignedInSession();
+    const toast = new Toast();
+    return { session, toast, social: createSocialStores(initial, session, toast) };
+  });
+
+  useEffect(() => signedIn.session.onExpired(onExpired), [signedIn, onExpired]);
+
+  useEffect(() => {
+    const { session, toast, social } = signedIn;
+    session.start();
+    social.start();
+    return () => {
+      session.end();
+      social.dispose();
+      toast.dispose();
+    };
+  }, [signedIn]);
+
+  return signedIn;
+}
