@@ -37,7 +37,11 @@ async function assertOnlyThePage(screen, page, name) {
   await sleep(BUBBLE_MS);
   const windows = await screen.windows();
   const managed = windows.filter((w) => !w.override_redirect);
-  assert.equal(managed.length, 1, `${name}: the browser showed windows of its own: ${JSON.stringify(windows)}`);
+  assert.equal(
+    managed.length,
+    1,
+    `${name}: the browser showed windows of its own: ${JSON.stringify(windows)}`,
+  );
   const [window] = managed;
   assert.deepEqual(window.class, ["korvel-zari", "korvel-zari"], name);
   const inner = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
@@ -66,7 +70,10 @@ test("after registering and signing in the window shows only the page, and the k
       await assertOnlyThePage(screen, page, "signed-in");
 
       const labels = await keyringLabels();
-      assert.ok(!labels.some((l) => /Safe Storage/.test(l)), `the browser's key is in the keyring: ${labels}`);
+      assert.ok(
+        !labels.some((l) => /Safe Storage/.test(l)),
+        `the browser's key is in the keyring: ${labels}`,
+      );
     });
   });
 });

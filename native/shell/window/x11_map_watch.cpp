@@ -151,7 +151,7 @@ void X11MapWatch::handle_next_event() {
     case MapNotify: {
       if (event.xmap.event != event.xmap.window) return;  // the same map, as seen from the parent
       const bool held = has_look(event.xmap.window);
-      if (!held && !is_ours(event.xmap.window)) return;
+      if (!held && !is_ours_mapped(event.xmap.window)) return;
       std::lock_guard lock(mutex_);
       mapped_ = true;
       look_held_ = held;
@@ -163,24 +163,33 @@ void X11MapWatch::handle_next_event() {
   }
 }
 
+// Callers hold an XErrorTrap: the window may go at any moment.
 bool X11MapWatch::is_ours(unsigned long window) {
-  XErrorTrap trap(display_, "reading a new window");
   auto pid = x11::read_property32(display_, window, atom(display_, "_NET_WM_PID"), 1);
-  const bool same_pid = pid && pid->type == XA_CARDINAL && pid->items.size() == 1 &&
-                        pid->items[0] == static_cast<unsigned long>(pid_);
-  auto names = same_pid ? class_of(display_, window) : std::nullopt;
-  const bool ours = names && (names->class_name == look_.wm_class || names->name == look_.wm_class);
-  return trap.check() && ours;
+  if (!pid || pid->type != XA_CARDINAL || pid->items.size() != 1 ||
+      pid->items[0] != static_cast<unsigned long>(pid_)) {
+    return false;
+  }
+  const auto names = class_of(display_, window);
+  return names && (names->class_name == look_.wm_class || names->name == look_.wm_class);
 }
 
 bool X11MapWatch::has_look(unsigned long window) {
-  if (!is_ours(window)) return false;
   XErrorTrap trap(display_, "reading the mapped window");
-  const bool frame_right = !look_.frameless || is_frameless(x11::read_property32(
-                                                   display_, window, atom(display_, "_MOTIF_WM_HINTS"), 5));
-  const auto names = class_of(display_, window);
-  const bool class_right = names && names->name == look_.wm_class && names->class_name == look_.wm_class;
-  return trap.check() && frame_right && class_right;
+  bool held = is_ours(window);
+  if (held && look_.frameless)
+    held = is_frameless(x11::read_property32(display_, window, atom(display_, "_MOTIF_WM_HINTS"), 5));
+  if (held) {
+    const auto names = class_of(display_, window);
+    held = names && names->name == look_.wm_class && names->class_name == look_.wm_class;
+  }
+  return trap.check() && held;
+}
+
+bool X11MapWatch::is_ours_mapped(unsigned long window) {
+  XErrorTrap trap(display_, "reading the mapped window");
+  const bool ours = is_ours(window);
+  return trap.check() && ours;
 }
 
 // With the server grabbed no other client's request runs in between, and window managers grab it themselves
@@ -188,39 +197,34 @@ bool X11MapWatch::has_look(unsigned long window) {
 // The browser sets its own hints more than once before it maps the window, so this runs on every change.
 void X11MapWatch::give_look(unsigned long window) {
   if (pid_ <= 0) return;
+  // Taken before the grab: waiting for the trap's lock while holding the server could stall a thread that
+  // holds the lock and waits for the server.
+  XErrorTrap trap(display_, "giving the window its first look");
   XGrabServer(display_);
-  {
-    XWindowAttributes attributes{};
-    bool unmanaged = false;
-    {
-      XErrorTrap trap(display_, "reading a new window");
-      unmanaged = XGetWindowAttributes(display_, window, &attributes) && attributes.c_class == InputOutput &&
-                  !attributes.override_redirect && attributes.map_state == IsUnmapped &&
-                  parent_of(display_, window) == DefaultRootWindow(display_);
-      unmanaged = trap.check() && unmanaged;
-    }
-    if (unmanaged && is_ours(window)) {
-      XErrorTrap trap(display_, "giving the window its first look");
-      if (look_.frameless) {
-        const Atom hints_atom = atom(display_, "_MOTIF_WM_HINTS");
-        auto present = x11::read_property32(display_, window, hints_atom, 5);
-        if (!is_frameless(present)) {
-          MotifHints hints =
-              frameless_motif_hints(present ? std::span(present->items) : std::span<unsigned long>());
-          XChangeProperty(display_, window, hints_atom, hints_atom, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(hints.data()),
-                          static_cast<int>(hints.size()));
-        }
+  XWindowAttributes attributes{};
+  const bool unmanaged = XGetWindowAttributes(display_, window, &attributes) &&
+                         attributes.c_class == InputOutput && !attributes.override_redirect &&
+                         attributes.map_state == IsUnmapped &&
+                         parent_of(display_, window) == DefaultRootWindow(display_);
+  if (unmanaged && is_ours(window)) {
+    if (look_.frameless) {
+      const Atom hints_atom = atom(display_, "_MOTIF_WM_HINTS");
+      auto present = x11::read_property32(display_, window, hints_atom, 5);
+      if (!is_frameless(present)) {
+        MotifHints hints =
+            frameless_motif_hints(present ? std::span(present->items) : std::span<unsigned long>());
+        XChangeProperty(display_, window, hints_atom, hints_atom, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints.data()), static_cast<int>(hints.size()));
       }
-      const auto names = class_of(display_, window);
-      if (!names || names->name != look_.wm_class || names->class_name != look_.wm_class) {
-        XClassHint hint{const_cast<char*>(look_.wm_class.c_str()), const_cast<char*>(look_.wm_class.c_str())};
-        XSetClassHint(display_, window, &hint);
-      }
-      if (look_.background) XSetWindowBackground(display_, window, pixel_for(attributes, *look_.background));
-      (void)trap.check();  // a window destroyed meanwhile needs no look
     }
+    const auto names = class_of(display_, window);
+    if (!names || names->name != look_.wm_class || names->class_name != look_.wm_class) {
+      XClassHint hint{const_cast<char*>(look_.wm_class.c_str()), const_cast<char*>(look_.wm_class.c_str())};
+      XSetClassHint(display_, window, &hint);
+    }
+    if (look_.background) XSetWindowBackground(display_, window, pixel_for(attributes, *look_.background));
   }
+  (void)trap.check();  // a window destroyed meanwhile needs no look
   XUngrabServer(display_);
   XFlush(display_);
 }

@@ -50,6 +50,7 @@ class X11MapWatch {
   void handle_next_event();
   void give_look(unsigned long window);
   bool is_ours(unsigned long window);
+  bool is_ours_mapped(unsigned long window);
   bool has_look(unsigned long window);
 
   _XDisplay* display_;

@@ -21,9 +21,13 @@ function probe() {
 // Starts `Xvfb -displayfd`, which picks a free display itself; no window manager, so every window the
 // browser maps is a top-level window of its own.
 export async function startDisplay({ width = 1600, height = 1000 } = {}) {
-  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "pipe", "pipe"],
-  });
+  const child = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "pipe", "pipe"],
+    },
+  );
   let text = "";
   child.stdio[3].on("data", (chunk) => {
     text += chunk.toString();
@@ -75,7 +79,10 @@ class Screen {
 }
 
 function readPpm(buffer) {
-  const header = buffer.subarray(0, 64).toString("latin1").match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  const header = buffer
+    .subarray(0, 64)
+    .toString("latin1")
+    .match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   if (!header) throw new Error("the capture is no binary PPM");
   const [whole, width, height] = header;
   return { width: Number(width), height: Number(height), rgb: buffer.subarray(whole.length) };
@@ -97,7 +104,8 @@ export function decodePng(buffer) {
       height = body.readUInt32BE(4);
       const depth = body[8];
       channels = { 2: 3, 6: 4 }[body[9]];
-      if (depth !== 8 || !channels || body[12] !== 0) throw new Error("not an 8-bit RGB(A) PNG without interlace");
+      if (depth !== 8 || !channels || body[12] !== 0)
+        throw new Error("not an 8-bit RGB(A) PNG without interlace");
     } else if (type === "IDAT") {
       data.push(body);
     }
