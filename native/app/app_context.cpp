@@ -34,4 +34,11 @@ void remove_main_decorations(AppConfig& config) {
   }
 }
 
+const WindowConfig* main_window(const AppConfig& config) {
+  for (const WindowConfig& window : config.windows) {
+    if (window.label == kMainLabel) return &window;
+  }
+  return nullptr;
+}
+
 }  // namespace korvel::app

@@ -24,4 +24,7 @@ Expected<AppContext, std::string> build_app_context(std::span<const shell::Embed
 // window keeps what it was configured with.
 void remove_main_decorations(AppConfig& config);
 
+// The first window labelled "main": the one the shell creates. None only in a broken build.
+const WindowConfig* main_window(const AppConfig& config);
+
 }  // namespace korvel::app

@@ -31,7 +31,7 @@ void apply_to_shell(const TestSettings& test, shell::ShellConfig& config) {
 
 }  // namespace
 
-Expected<LaunchPlan, std::string> plan_launch(const Environment& env) {
+Expected<LaunchPlan, std::string> plan_launch(const Environment& env, const WindowConfig& main) {
   LaunchPlan plan;
   plan.setup.dirs = resolve_app_dirs(env, kIdentifier);
   plan.setup.base_url = std::string(kApiBaseUrl);
@@ -41,7 +41,7 @@ Expected<LaunchPlan, std::string> plan_launch(const Environment& env) {
   apply_to_setup(*test, plan.setup);
 #endif
   if (!plan.setup.dirs.data) return fail(plan.setup.dirs.data.error());
-  plan.shell = shell::app_shell_config(*plan.setup.dirs.data);
+  plan.shell = shell::app_shell_config(*plan.setup.dirs.data, main);
 #ifdef KORVEL_TEST_HOOKS
   apply_to_shell(*test, plan.shell);
 #endif

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/config/window_config.hpp"
 #include "app/environment.hpp"
 #include "app/setup_app.hpp"
 #include "core/base/expected.hpp"
@@ -17,8 +18,8 @@ struct LaunchPlan {
   SetupPlan setup;
 };
 
-// Fails when there is no data folder (the browser's profile lives in it) or, in a test build, when a test
-// variable is malformed.
-Expected<LaunchPlan, std::string> plan_launch(const Environment& env);
+// `main`: the configuration's window "main", as the shell is to create it. Fails when there is no data
+// folder (the browser's profile lives in it) or, in a test build, when a test variable is malformed.
+Expected<LaunchPlan, std::string> plan_launch(const Environment& env, const WindowConfig& main);
 
 }  // namespace korvel::app

@@ -57,8 +57,11 @@ void run() {
   if (!*built) start_failed("the generated application context failed during creation: " + built->error());
   AppContext context = std::move(**built);
   remove_main_decorations(context.config);
+  const WindowConfig* main = main_window(context.config);
+  if (!main) start_failed("the generated application context has no window \"main\"");
 
-  auto plan = plan_launch(process_environment());
+  // The shell creates the window as the configuration, now frameless, describes it.
+  auto plan = plan_launch(process_environment(), *main);
   if (!plan) start_failed("Could not start " + std::string(kProductName) + ": " + plan.error());
 
   // Both live until the process ends (end_process never returns): the keepalive and every command task hold

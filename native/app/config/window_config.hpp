@@ -30,7 +30,8 @@ struct WebViewConfig {
   bool extensions = false;
   bool private_mode = false;
   bool link_previews = true;
-  bool autofill = true;
+  // Off: the browser's own suggestion lists and "save this?" offers would cover the page.
+  bool autofill = false;
   // The page is served from the plain-http asset origin; its https form would be another origin to the CSP
   // and to the page's web storage.
   bool https_asset_origin = false;

@@ -1,5 +1,6 @@
 #include "shell/browser/app_shell_config.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,13 +49,13 @@ AclCheck app_acl() {
   };
 }
 
-ShellConfig app_shell_config(std::filesystem::path data_dir) {
-  const app::WindowConfig& main = app::kMainWindow;
+ShellConfig app_shell_config(std::filesystem::path data_dir, const app::WindowConfig& main) {
   ShellConfig config;
   config.product_name = std::string(app::kProductName);
   config.data_dir = std::move(data_dir);
   config.window = {main.inner_size.width, main.inner_size.height, hex_colour(main.background),
                    std::string(app::kWindowClass)};
+  config.web_view = {main.web_view.zoom_hotkeys, main.web_view.extensions, main.web_view.autofill};
   // The page's calls and voice channels connect to the chat server's host over https and wss (the policy's
   // connect-src): that host alone is let through; everything else stays blocked.
   config.remote_host = std::string(app::kChatHost);
@@ -63,8 +64,11 @@ ShellConfig app_shell_config(std::filesystem::path data_dir) {
   config.acl = app_acl();
   const char* display = std::getenv("DISPLAY");
   if (display && *display) {
-    config.frame = std::make_shared<X11Frame>(config.window.wm_class, main.min_inner_size.width,
-                                              main.min_inner_size.height);
+    const std::uint32_t background = (std::uint32_t{main.background.red} << 16) |
+                                     (std::uint32_t{main.background.green} << 8) | main.background.blue;
+    config.frame = std::make_shared<X11Frame>(
+        X11FrameSettings{config.window.wm_class, main.min_inner_size.width, main.min_inner_size.height,
+                         !main.decorations, main.centred, background});
   }
   return config;
 }

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 
+#include "app/config/window_config.hpp"
 #include "shell/browser/shell_config.hpp"
 
 namespace korvel::shell {
 
-// `data_dir`: the application's local data folder (the profile goes into its "webview" folder).
-ShellConfig app_shell_config(std::filesystem::path data_dir);
+// `data_dir`: the application's local data folder (the profile goes into its "webview" folder). `window`:
+// the configuration's window "main" as start-up left it; its size, minimum size, frame, place, colour and
+// web-view switches are what the shell runs with.
+ShellConfig app_shell_config(std::filesystem::path data_dir, const app::WindowConfig& window);
 
 // The parts, for a caller that assembles its own configuration.
 AssetSource embedded_asset_source();

@@ -20,6 +20,9 @@ constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kCloseTimeout = std::chrono::seconds(5);
 // A start page that cannot commit would otherwise be re-requested for ever.
 constexpr int kMaxGuardReturns = 3;
+// A renderer that crashes this often in this time would crash again on every reload: the start has failed.
+constexpr std::size_t kMaxCrashes = 3;
+constexpr auto kCrashWindow = std::chrono::seconds(60);
 
 // The network report of a call comes before the call's pause or within moments of it; only a call that no
 // frame sent (a dedicated worker's) waits this long, to be refused.
@@ -109,6 +112,8 @@ void BrowserEngine::subscribe_page_events() {
     if (auto report = call_report(e.params))
       callers_.reported(std::move(report->first), std::move(report->second));
   });
+  client_.on("Inspector.targetCrashed", page_.session_id, [this](CdpEvent&) { on_page_crashed(); });
+  client_.on("Page.loadEventFired", page_.session_id, [this](CdpEvent&) { on_page_loaded(); });
 }
 
 void BrowserEngine::on_request_paused(CdpEvent& event) {
@@ -265,6 +270,32 @@ void BrowserEngine::on_frame_navigated(CdpEvent& event) {
     return;
   }
   ++guard_returns_;
+  client_.send("Page.navigate", {{"url", kAppStartUrl}}, page_.session_id);
+}
+
+// The page is the whole application: with no history, neither a key, a mouse button nor a gesture can take
+// the window back to the start page (and reload the application from there). Not at frameNavigated: that
+// comes from the renderer before the browser has committed the entry, and would leave the start page in.
+void BrowserEngine::on_page_loaded() {
+  if (is_local_page(page_.frame_url))
+    client_.send("Page.resetNavigationHistory", json::object(), page_.session_id);
+}
+
+void BrowserEngine::on_page_crashed() {
+  if (closing_) return;
+  const auto now = std::chrono::steady_clock::now();
+  while (!crashes_.empty() && now - crashes_.front() > kCrashWindow)
+    crashes_.pop_front();
+  crashes_.push_back(now);
+  if (crashes_.size() >= kMaxCrashes) {
+    start_failure_ = "the page crashed " + std::to_string(crashes_.size()) + " times within " +
+                     std::to_string(kCrashWindow.count()) + " s";
+    log_line(*start_failure_);
+    close_browser();
+    return;
+  }
+  log_line("the page crashed; loading it again");
+  listeners_.clear();
   client_.send("Page.navigate", {{"url", kAppStartUrl}}, page_.session_id);
 }
 

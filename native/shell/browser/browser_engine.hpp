@@ -10,6 +10,8 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +51,8 @@ class BrowserEngine {
   // Asks the browser to close; if it has not gone within a few seconds the pipe is closed, which ends it.
   void close_browser();
 
-  // Set when the browser could not be brought up to the point where the page runs.
+  // Set when the browser could not be brought up to the point where the page runs, or when the page kept
+  // crashing: both end the program with the start-failure text.
   const std::optional<std::string>& start_failure() const { return start_failure_; }
 
  private:
@@ -75,6 +78,8 @@ class BrowserEngine {
   void on_target_gone(CdpEvent& event);
   void on_frame_navigated(CdpEvent& event);
   void on_binding_called(CdpEvent& event);
+  void on_page_loaded();
+  void on_page_crashed();
   void on_pipe_closed(const std::string& reason);
 
   Wiring wiring_;
@@ -96,6 +101,7 @@ class BrowserEngine {
   bool guarding_ = false;
   bool closing_ = false;
   int guard_returns_ = 0;  // navigations back in a row without the app page committing in between
+  std::deque<std::chrono::steady_clock::time_point> crashes_;  // the recent ones, oldest first
 };
 
 }  // namespace korvel::shell

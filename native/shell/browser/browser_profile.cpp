@@ -5,21 +5,22 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "shell/browser/private_folder.hpp"
+
 namespace korvel::shell {
 namespace {
 
-constexpr std::array<std::string_view, 1> kKnownLocations = {"/usr/lib/chromium/chromium"};
-constexpr std::string_view kPathName = "chromium";
-constexpr std::string_view kPreferences = R"({"net":{"network_prediction_options":2}})";
+constexpr std::string_view kDefaultFolder = "Default";
+constexpr std::string_view kPreferencesName = "Preferences";
+constexpr std::string_view kPreferencesTemp = "Preferences.korvel-new";
 constexpr std::string_view kLockName = ".korvel-lock";
 constexpr unsigned long long kSmallShmBytes = 4080218931ULL;  // 3.8 GB, as Debian's launcher decides
 
@@ -34,49 +35,54 @@ std::string errno_text() {
 
 }  // namespace
 
-Expected<std::filesystem::path, std::string> find_browser(const std::filesystem::path& explicit_path) {
-  if (!explicit_path.empty()) {
-    if (is_executable_file(explicit_path)) return explicit_path;
-    return fail("the browser " + explicit_path.string() + " is not an executable file");
-  }
-  for (const auto location : kKnownLocations) {
-    if (is_executable_file(location)) return std::filesystem::path(location);
-  }
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view dirs(path);
-    while (!dirs.empty()) {
-      const auto colon = dirs.find(':');
-      const std::string_view dir = dirs.substr(0, colon);
-      if (!dir.empty()) {
-        auto candidate = std::filesystem::path(dir) / kPathName;
-        if (is_executable_file(candidate)) return candidate;
-      }
-      if (colon == std::string_view::npos) break;
-      dirs.remove_prefix(colon + 1);
-    }
-  }
-  return fail(std::string("no Chromium found (install the Debian package \"chromium\")"));
+Expected<std::filesystem::path, std::string> find_browser(const std::filesystem::path& explicit_path,
+                                                          const std::filesystem::path& installed) {
+  const std::filesystem::path& browser = explicit_path.empty() ? installed : explicit_path;
+  if (is_executable_file(browser)) return browser;
+  if (!explicit_path.empty()) return fail("the browser " + browser.string() + " is not an executable file");
+  return fail("no Chromium at " + browser.string() + " (install the Debian package \"chromium\")");
 }
 
-Expected<void, std::string> prepare_profile(const std::filesystem::path& profile_dir) {
-  std::error_code ec;
-  const auto defaults = profile_dir / "Default";
-  std::filesystem::create_directories(defaults, ec);
-  if (ec) return fail("cannot create " + defaults.string() + ": " + ec.message());
-  std::filesystem::permissions(profile_dir, std::filesystem::perms::owner_all, ec);
-  const auto prefs = defaults / "Preferences";
-  if (std::filesystem::exists(prefs, ec)) return {};
-  std::ofstream out(prefs, std::ios::binary | std::ios::trunc);
-  out << kPreferences;
-  out.close();
-  if (!out) return fail("cannot write " + prefs.string());
+Expected<void, std::string> prepare_profile(const std::filesystem::path& profile_dir,
+                                            const ProfileSettings& settings) {
+  const auto defaults = profile_dir / kDefaultFolder;
+  if (auto made = make_private_folder(defaults); !made) return made;
+  const auto prefs = defaults / kPreferencesName;
+
+  // A file that is missing or no JSON is what the browser itself would start over from: nothing.
+  nlohmann::json current;
+  if (std::ifstream in(prefs, std::ios::binary); in) {
+    current = nlohmann::json::parse(in, nullptr, false);
+    if (current.is_discarded()) current = nlohmann::json();
+  }
+  const std::string text = merged_preferences(std::move(current), settings).dump();
+
+  // Written beside and renamed over, so that a failed write never leaves the browser half a file.
+  const auto temp = defaults / kPreferencesTemp;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("cannot write " + temp.string() + ": " + errno_text());
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = errno_text();
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return fail("cannot write " + temp.string() + ": " + why);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), prefs.c_str()) != 0) {
+    const std::string why = errno_text();
+    ::unlink(temp.c_str());
+    return fail("cannot write " + prefs.string() + ": " + why);
+  }
   return {};
 }
 
 Expected<ProfileLock, ProfileLock::Error> ProfileLock::acquire(const std::filesystem::path& profile_dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(profile_dir, ec);
-  if (ec) return fail(Error{Failure::error, "cannot create " + profile_dir.string() + ": " + ec.message()});
+  if (auto made = make_private_folder(profile_dir); !made) return fail(Error{Failure::error, made.error()});
   const auto path = profile_dir / kLockName;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return fail(Error{Failure::error, "cannot open " + path.string() + ": " + errno_text()});

@@ -1,21 +1,29 @@
 #pragma once
-// The browser's profile folder: finding the browser, the preferences written before its first start, and the
-// lock that keeps a second host from driving the same profile.
+// The browser's profile folder: finding the browser, the preferences written before each start, and the lock
+// that keeps a second host from driving the same profile.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/base/expected.hpp"
+#include "shell/browser/profile_preferences.hpp"
 
 namespace korvel::shell {
 
-// `explicit_path` when given (it must be executable), else /usr/lib/chromium/chromium, else "chromium" on
-// PATH.
-Expected<std::filesystem::path, std::string> find_browser(const std::filesystem::path& explicit_path);
+// Where Debian installs the browser itself.
+inline constexpr std::string_view kInstalledBrowser = "/usr/lib/chromium/chromium";
 
-// Creates the profile folder (owner only) and, when the browser has never run in it, Default/Preferences
-// turning network prediction off, so that the browser opens no speculative connections.
-Expected<void, std::string> prepare_profile(const std::filesystem::path& profile_dir);
+// `explicit_path` when given, else `installed`; it must be an executable file. Never a "chromium" found on
+// PATH: Debian's /usr/bin/chromium is a launcher script that adds flags and extensions of its own.
+Expected<std::filesystem::path, std::string> find_browser(
+    const std::filesystem::path& explicit_path, const std::filesystem::path& installed = kInstalledBrowser);
+
+// Creates the profile folder and its Default folder (owner only), and lays our settings over
+// Default/Preferences, keeping what the browser itself wrote there. Runs before every start, while the
+// browser is not running.
+Expected<void, std::string> prepare_profile(const std::filesystem::path& profile_dir,
+                                            const ProfileSettings& settings);
 
 // An exclusive lock on <profile>/.korvel-lock for the life of the object.
 class ProfileLock {

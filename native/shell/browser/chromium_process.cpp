@@ -11,8 +11,6 @@
 #include <thread>
 #include <utility>
 
-extern char** environ;
-
 namespace korvel::shell {
 namespace {
 
@@ -91,7 +89,7 @@ std::string BrowserExit::describe() const {
 
 Expected<ChromiumProcess, std::string> ChromiumProcess::spawn(
     const std::filesystem::path& executable, const std::vector<std::string>& args,
-    const std::optional<std::filesystem::path>& log) {
+    const std::vector<std::string>& env, const std::optional<std::filesystem::path>& log) {
   Pipe to_browser;
   Pipe from_browser;
   if (!to_browser.open() || !from_browser.open())
@@ -128,9 +126,14 @@ Expected<ChromiumProcess, std::string> ChromiumProcess::spawn(
   for (auto& a : argv_text)
     argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_text(env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : env_text)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_t pid = -1;
-  rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   if (rc != 0) return fail("cannot start " + executable.string() + ": " + errno_text(rc));
 
   ChromiumProcess process(pid, std::exchange(to_browser.write, -1), std::exchange(from_browser.read, -1));

@@ -23,9 +23,11 @@ struct BrowserExit {
 
 class ChromiumProcess {
  public:
-  // `log`: where the browser's standard output and error go; none: /dev/null.
+  // `env`: the child's whole environment ("NAME=value"), nothing inherited. `log`: where the browser's
+  // standard output and error go; none: /dev/null.
   static Expected<ChromiumProcess, std::string> spawn(const std::filesystem::path& executable,
                                                       const std::vector<std::string>& args,
+                                                      const std::vector<std::string>& env,
                                                       const std::optional<std::filesystem::path>& log);
   ChromiumProcess(ChromiumProcess&& other) noexcept;
   ChromiumProcess& operator=(ChromiumProcess&&) = delete;

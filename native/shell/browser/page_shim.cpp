@@ -3,8 +3,12 @@
 namespace korvel::shell {
 namespace {
 
+// Replaced by "true" or "false" before the shim is handed to the browser.
+constexpr std::string_view kZoomSwitch = "BLOCK_ZOOM";
+
 constexpr std::string_view kShim = R"js((() => {
   'use strict';
+  const blockZoom = BLOCK_ZOOM;
   if (window.top !== window || Object.prototype.hasOwnProperty.call(window, '__korvelHost')) return;
 
   const resize = typeof window.__korvelResize === 'function' ? window.__korvelResize : null;
@@ -54,12 +58,33 @@ constexpr std::string_view kShim = R"js((() => {
     if (e.code === 'KeyR') return true;
     return e.shiftKey && (e.code === 'KeyI' || e.code === 'KeyJ' || e.code === 'KeyC');
   };
-  window.addEventListener('keydown', (e) => {
-    if (!blockedKey(e)) return;
+  // The history: the page is the whole application and there is nothing to go back to. Alt+Left/Right and
+  // the keyboard's own Back and Forward keys.
+  const historyKey = (e) => e.key === 'BrowserBack' || e.key === 'BrowserForward' ||
+      (e.altKey && !e.ctrlKey && !e.metaKey && (e.key === 'ArrowLeft' || e.key === 'ArrowRight'));
+  // Zoom: Ctrl with +, =, - or 0, on the main keyboard and on the keypad, by physical key and by character.
+  const ZOOM_CODES = new Set(['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0']);
+  const ZOOM_KEYS = new Set(['+', '=', '-', '_', '0']);
+  const zoomKey = (e) => blockZoom && (e.ctrlKey || e.metaKey) && (ZOOM_CODES.has(e.code) || ZOOM_KEYS.has(e.key));
+  const refuse = (e) => {
     e.preventDefault();
     e.stopImmediatePropagation();
+  };
+  window.addEventListener('keydown', (e) => {
+    if (blockedKey(e) || historyKey(e) || zoomKey(e)) refuse(e);
   }, true);
   window.addEventListener('contextmenu', (e) => e.preventDefault(), true);
+  // The mouse's back and forward buttons (3 and 4) navigate when their press or release goes unrefused.
+  const historyButton = (e) => e.button === 3 || e.button === 4;
+  for (const type of ['mousedown', 'mouseup', 'auxclick']) {
+    window.addEventListener(type, (e) => {
+      if (historyButton(e)) refuse(e);
+    }, true);
+  }
+  // Ctrl+wheel (a touchpad's pinch arrives as one too); listeners on the window are passive unless told.
+  window.addEventListener('wheel', (e) => {
+    if (blockZoom && (e.ctrlKey || e.metaKey)) e.preventDefault();
+  }, {capture: true, passive: false});
 
   if (!resize) return;
   const EDGE = 6;
@@ -93,8 +118,10 @@ constexpr std::string_view kShim = R"js((() => {
 
 }  // namespace
 
-std::string_view page_shim_source() {
-  return kShim;
+std::string page_shim_source(bool block_zoom) {
+  std::string source(kShim);
+  source.replace(source.find(kZoomSwitch), kZoomSwitch.size(), block_zoom ? "true" : "false");
+  return source;
 }
 
 }  // namespace korvel::shell

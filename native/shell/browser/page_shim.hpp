@@ -2,6 +2,7 @@
 // The script the host puts into every document before the page's own code runs (through DevTools, so the
 // page's content security policy does not apply to it and needs no digest for it).
 
+#include <string>
 #include <string_view>
 
 namespace korvel::shell {
@@ -10,8 +11,9 @@ namespace korvel::shell {
 // so that only the shim can call it.
 inline constexpr std::string_view kResizeBinding = "__korvelResize";
 
-// Defines the frozen window.__korvelHost {frameless, on, off, deliver}, blocks the DevTools, reload and
-// context-menu keys, and turns a left press within 6 px of an edge (not when maximized) into a resize.
-std::string_view page_shim_source();
+// Defines the frozen window.__korvelHost {frameless, on, off, deliver}; blocks the DevTools, reload and
+// context-menu keys, the history keys and mouse buttons, and with `block_zoom` the zoom keys and Ctrl+wheel;
+// turns a left press within 6 px of an edge (not when maximized) into a resize.
+std::string page_shim_source(bool block_zoom);
 
 }  // namespace korvel::shell

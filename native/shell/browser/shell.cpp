@@ -14,6 +14,7 @@
 #include "shell/browser/browser_profile.hpp"
 #include "shell/browser/chromium_process.hpp"
 #include "shell/browser/colour.hpp"
+#include "shell/browser/private_folder.hpp"
 #include "shell/browser/shell_log.hpp"
 #include "shell/browser/strand_gate.hpp"
 
@@ -44,14 +45,17 @@ int start_failed(const ShellConfig& config, std::string_view reason) {
   return kExitStartFailed;
 }
 
-BrowserLaunch launch_for(const ShellConfig& config, const std::filesystem::path& profile) {
+BrowserLaunch launch_for(const ShellConfig& config, const std::filesystem::path& profile,
+                         std::optional<WindowOrigin> origin) {
   BrowserLaunch launch;
   launch.profile_dir = profile;
   launch.product_name = config.product_name;
   launch.width = config.window.width;
   launch.height = config.window.height;
+  launch.origin = origin;
   launch.background = config.window.background;
   launch.wm_class = config.window.wm_class;
+  launch.extensions = config.web_view.extensions;
   launch.remote_host = config.remote_host;
   launch.as_root = ::geteuid() == 0;
   launch.small_shm = shared_memory_is_small();
@@ -82,6 +86,8 @@ int Shell::run(ShellConfig config, Dispatch dispatch, SetupHook setup) {
     return start_failed(config, "the shell configuration lacks " + missing);
   }
   const auto profile = config.data_dir / kProfileFolder;
+  // Owner only before anything is written into it: the remember marker and the profile live here.
+  if (auto made = make_private_folder(config.data_dir); !made) return start_failed(config, made.error());
 
   // Before anything is spawned: a second browser on this profile would join the first one's window, which is
   // guarded by the first host only.
@@ -93,12 +99,18 @@ int Shell::run(ShellConfig config, Dispatch dispatch, SetupHook setup) {
     }
     return start_failed(config, lock.error().text);
   }
-  if (auto prepared = prepare_profile(profile); !prepared) return start_failed(config, prepared.error());
+  const ProfileSettings profile_settings{config.web_view.zoom, config.web_view.autofill,
+                                         parse_colour(config.window.background)};
+  if (auto prepared = prepare_profile(profile, profile_settings); !prepared)
+    return start_failed(config, prepared.error());
   auto executable = find_browser(config.browser);
   if (!executable) return start_failed(config, executable.error());
-  auto process =
-      ChromiumProcess::spawn(*executable, browser_arguments(launch_for(config, profile)), config.browser_log);
+  std::optional<WindowOrigin> origin;
+  if (config.frame) origin = config.frame->prepare(config.window.width, config.window.height);
+  auto process = ChromiumProcess::spawn(*executable, browser_arguments(launch_for(config, profile, origin)),
+                                        browser_environment(environ), config.browser_log);
   if (!process) return start_failed(config, process.error());
+  if (config.frame) config.frame->spawned(process->pid());
 
   asio::io_context io(1);
   auto strand = asio::make_strand(io);

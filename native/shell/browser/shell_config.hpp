@@ -47,6 +47,13 @@ struct WindowSettings {
   std::string wm_class;    // the X11 class that the native frame finds the window by
 };
 
+// What the browser offers beyond the page itself.
+struct WebViewSettings {
+  bool zoom = false;        // off: no zoom keys, no Ctrl+wheel, and no zoom kept from an earlier start
+  bool extensions = false;  // off: no extension at all, the browser's built-in ones included
+  bool autofill = false;    // the browser's own suggestions under the page's fields
+};
+
 #ifdef KORVEL_TEST_HOOKS
 // Only in test builds: a release build has no headless mode, no fake devices and never a DevTools port.
 struct TestHooks {
@@ -62,8 +69,9 @@ struct TestHooks {
 struct ShellConfig {
   std::string product_name;        // the start page's title and the start-failure text
   std::filesystem::path data_dir;  // the app's data folder; the browser profile is data_dir/"webview"
-  std::filesystem::path browser;   // empty: /usr/lib/chromium/chromium, then "chromium" on PATH
+  std::filesystem::path browser;   // empty: /usr/lib/chromium/chromium
   WindowSettings window;
+  WebViewSettings web_view;
   // The chat server's host: the page's connections to it over https and wss pass, never a document; empty:
   // nothing leaves the machine.
   std::string remote_host;

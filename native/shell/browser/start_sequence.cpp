@@ -91,7 +91,9 @@ asio::awaitable<Expected<void, std::string>> BrowserEngine::start_sequence() {
 
   const std::string session = page_.session_id;
   std::vector<CdpStep> page_setup = {
-      {"Page.addScriptToEvaluateOnNewDocument", {{"source", page_shim_source()}}, session},
+      {"Page.addScriptToEvaluateOnNewDocument",
+       {{"source", page_shim_source(!config_.web_view.zoom)}},
+       session},
       {"Runtime.addBinding", {{"name", kResizeBinding}}, session},
   };
   if (const auto colour = parse_colour(config_.window.background)) {
@@ -99,6 +101,8 @@ asio::awaitable<Expected<void, std::string>> BrowserEngine::start_sequence() {
     page_setup.push_back({"Emulation.setDefaultBackgroundColorOverride", {{"color", rgba}}, session});
   }
   page_setup.push_back({"Page.enable", json::object(), session});
+  // For the renderer's crashes (Inspector.targetCrashed).
+  page_setup.push_back({"Inspector.enable", json::object(), session});
   page_setup.push_back({"Runtime.enable", json::object(), session});
   // Only for its reports of who sent each call (ipc_caller.hpp), without bodies or buffers, which would copy
   // every upload and download of the page. Buffers of 0 keep nothing; a body limit of 0 would be no limit.

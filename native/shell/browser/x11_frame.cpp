@@ -1,11 +1,13 @@
 #include "shell/browser/x11_frame.hpp"
 
 #include <array>
+#include <chrono>
 #include <utility>
 #include <vector>
 
 #include "app/icon/app_icon.hpp"
 #include "shell/browser/shell_log.hpp"
+#include "shell/window/x11_map_watch.hpp"
 #include "shell/window/x11_window.hpp"
 
 namespace korvel::shell {
@@ -22,6 +24,9 @@ constexpr std::array<std::pair<ResizeEdge, ResizeDirection>, 8> kDirections = {{
     {ResizeEdge::north_west, ResizeDirection::top_left},
 }};
 
+// The browser maps its window a moment after its pipe answers; a start under load takes a few seconds.
+constexpr auto kFirstMapWait = std::chrono::seconds(10);
+
 void report(const char* what, const WindowResult& result) {
   if (!result) log_line(std::string(what) + ": " + result.error());
 }
@@ -35,23 +40,57 @@ ResizeDirection resize_direction_of(ResizeEdge edge) {
   return ResizeDirection::bottom_right;
 }
 
-X11Frame::X11Frame(std::string wm_class, int min_width, int min_height)
-    : wm_class_(std::move(wm_class)), min_width_(min_width), min_height_(min_height) {}
+X11Frame::X11Frame(X11FrameSettings settings) : settings_(std::move(settings)) {}
+
+X11Frame::~X11Frame() = default;
+
+std::optional<WindowOrigin> X11Frame::prepare(int width, int height) {
+  std::optional<WindowOrigin> origin;
+  if (settings_.centred) {
+    if (auto at = centred_origin({}, width, height)) {
+      origin = WindowOrigin{static_cast<int>(at->x), static_cast<int>(at->y)};
+    } else {
+      log_line("the window's place could not be worked out: " + at.error());
+    }
+  }
+  auto watch =
+      X11MapWatch::start({}, FirstLook{settings_.frameless, settings_.wm_class, settings_.background});
+  if (watch) {
+    watch_ = std::move(*watch);
+  } else {
+    log_line("the window's first map cannot be watched: " + watch.error());
+  }
+  return origin;
+}
+
+void X11Frame::spawned(pid_t browser_pid) {
+  if (watch_) watch_->follow(browser_pid);
+}
 
 void X11Frame::attach(pid_t browser_pid) {
-  auto found = X11Window::find(WindowQuery{browser_pid, wm_class_});
+  bool look_held = false;
+  if (watch_) {
+    look_held = watch_->wait_mapped(kFirstMapWait);
+    watch_.reset();  // its connection is done before the window is driven over the other one
+  }
+  if (!look_held) debug_line("the window was mapped before it had its look; it gets it now");
+
+  auto found = X11Window::find(WindowQuery{browser_pid, settings_.wm_class});
   if (!found) {
     log_line("the browser's window was not found: " + found.error());
     return;
   }
-  window_ = std::move(*found);
-  report("frameless", window_->set_frameless());
-  report("minimum size", window_->set_min_size(min_width_, min_height_));
+  auto window = std::move(*found);
+  // All of these hold already when the first map went as planned; setting them again changes nothing then.
+  if (settings_.frameless) report("frameless", window->set_frameless());
+  if (!look_held) report("class", window->set_class(settings_.wm_class));
+  report("minimum size", window->set_min_size(settings_.min_width, settings_.min_height));
   std::vector<IconImage> images;
   for (const auto& bitmap : app::app_icon())
     images.push_back({bitmap.size, bitmap.size, bitmap.rgba});
-  if (!images.empty()) report("icon", window_->set_icon(images));
-  report("centre", window_->centre());
+  if (!images.empty()) report("icon", window->set_icon(images));
+  if (settings_.centred) report("centre", window->centre());
+  window_ = std::move(window);
 }
 
 void X11Frame::start_move() {

@@ -85,7 +85,35 @@ Frame frame_of(Display* display, Window window) {
   return frame;
 }
 
+// The middle of `area` for a window of this outer size; a window larger than the area keeps its top-left
+// corner inside it, where its own bar can be reached.
+ScreenPoint centred_in(const Rect& area, long outer_width, long outer_height) {
+  return {area.x + std::max(0L, (area.width - outer_width) / 2),
+          area.y + std::max(0L, (area.height - outer_height) / 2)};
+}
+
 }  // namespace
+
+Expected<ScreenPoint, std::string> centred_origin(const std::string& display_name, int width, int height) {
+  const char* name = display_name.empty() ? nullptr : display_name.c_str();
+  Display* display = XOpenDisplay(name);
+  if (!display) {
+    const char* shown = name ? name : std::getenv("DISPLAY");
+    return fail("cannot open the X display \"" + std::string(shown ? shown : "") + "\"");
+  }
+  Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  ScreenPoint origin;
+  {
+    XErrorTrap trap(display, "centred_origin");
+    if (XGetWindowAttributes(display, root, &attributes)) {
+      origin = centred_in(work_area(display, root, attributes), width, height);
+    }
+    (void)trap.check();
+  }
+  XCloseDisplay(display);
+  return origin;
+}
 
 X11Window::X11Window(Display* display, unsigned long window, X11Options options)
     : display_(display), window_(window), options_(std::move(options)) {}
@@ -146,6 +174,14 @@ WindowResult X11Window::set_frameless() {
   return trap.check();
 }
 
+WindowResult X11Window::set_class(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  XErrorTrap trap(display_, "set_class");
+  XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(name.c_str())};
+  XSetClassHint(display_, window_, &hint);
+  return trap.check();
+}
+
 WindowResult X11Window::set_min_size(int width, int height) {
   if (width < 1 || height < 1) {
     return fail("a minimum size of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -179,9 +215,7 @@ WindowResult X11Window::centre() {
   Frame frame = frame_of(display_, window_);
   long outer_width = attributes.width + 2L * attributes.border_width + frame.left + frame.right;
   long outer_height = attributes.height + 2L * attributes.border_width + frame.top + frame.bottom;
-  // A window larger than the area keeps its top-left corner inside it, where its own bar can be reached.
-  long x = area.x + std::max(0L, (area.width - outer_width) / 2);
-  long y = area.y + std::max(0L, (area.height - outer_height) / 2);
+  auto [x, y] = centred_in(area, outer_width, outer_height);
   if (frame.static_gravity) {
     x += frame.left;
     y += frame.top;

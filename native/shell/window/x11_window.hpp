@@ -48,6 +48,16 @@ struct X11Options {
   std::function<std::optional<PointerSample>()> pointer_probe;
 };
 
+struct ScreenPoint {
+  long x = 0;
+  long y = 0;
+};
+
+// Where a window of `width` x `height` pixels without a frame lies in the middle of the work area of
+// `display`'s screen (the whole screen where no window manager publishes one); `display` empty: $DISPLAY.
+// The same place centre() moves a frameless window to.
+Expected<ScreenPoint, std::string> centred_origin(const std::string& display, int width, int height);
+
 class X11Window final : public WindowPlatform {
  public:
   // Opens a connection and waits until a mapped top-level window fits the query.
@@ -60,6 +70,8 @@ class X11Window final : public WindowPlatform {
   unsigned long id() const { return window_; }
 
   WindowResult set_frameless() override;
+  // Both parts of WM_CLASS; only pagers and task bars still read it once the window is mapped.
+  WindowResult set_class(const std::string& name);
   WindowResult set_min_size(int width, int height) override;
   WindowResult centre() override;
   WindowResult set_icon(std::span<const IconImage> images) override;

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "app/app_context.hpp"
 #include "app/command_table.hpp"
+#include "app/launch_plan.hpp"
 #include "app/stack_thread.hpp"
 #include "core/dispatch/dispatcher.hpp"
 #include "shell/acl/app_commands.hpp"
 #include "shell/acl/check_call.hpp"
 #include "shell/assets/resolve.hpp"
+#include "shell/browser/x11_frame.hpp"
 
 namespace korvel::app {
 namespace {
@@ -44,6 +49,76 @@ TEST(AppContext, OnlyTheFirstMainWindowLosesItsFrame) {
   EXPECT_TRUE(config.windows[0].decorations);
   EXPECT_FALSE(config.windows[1].decorations);
   EXPECT_TRUE(config.windows[2].decorations);
+}
+
+// The window that start-up configures is the one the shell creates: the tests of the configuration's values
+// are tests of what runs.
+TEST(LaunchPlan, TheShellRunsWithTheConfiguredWindow) {
+  auto context = build_app_context(shell::embedded_assets());
+  ASSERT_TRUE(context) << context.error();
+  remove_main_decorations(context->config);
+  const WindowConfig* main = main_window(context->config);
+  ASSERT_NE(main, nullptr);
+  WindowConfig changed = *main;
+  changed.inner_size = {1000, 700};
+  changed.min_inner_size = {800, 650};
+  changed.background = {0x01, 0x02, 0xAB, 0xFF};
+  changed.decorations = true;
+  changed.centred = false;
+  changed.web_view.zoom_hotkeys = true;
+  changed.web_view.extensions = true;
+  changed.web_view.autofill = true;
+
+  const struct {
+    const char* name;
+    const WindowConfig& window;
+    shell::WindowSettings shell_window;
+    shell::WebViewSettings web_view;
+    shell::X11FrameSettings frame;
+  } cases[] = {
+      {"the application's own",
+       *main,
+       {1152, 748, "#132B46", "korvel-zari"},
+       {false, false, false},
+       {"korvel-zari", 760, 620, true, true, 0x132B46}},
+      {"a changed configuration",
+       changed,
+       {1000, 700, "#0102AB", "korvel-zari"},
+       {true, true, true},
+       {"korvel-zari", 800, 650, false, false, 0x0102AB}},
+  };
+  const Environment env = [](std::string_view name) -> std::optional<std::string> {
+    if (name == "HOME") return std::string("/home/zari");
+    return std::nullopt;
+  };
+  const char* display = std::getenv("DISPLAY");
+  const std::optional<std::string> saved_display =
+      display ? std::optional<std::string>(display) : std::nullopt;
+  ::setenv("DISPLAY", ":99", 1);  // the frame is made only for a display; it does not connect yet
+  for (const auto& c : cases) {
+    auto plan = plan_launch(env, c.window);
+    ASSERT_TRUE(plan) << c.name << ": " << plan.error();
+    const shell::ShellConfig& shell = plan->shell;
+    EXPECT_EQ(shell.window.width, c.shell_window.width) << c.name;
+    EXPECT_EQ(shell.window.height, c.shell_window.height) << c.name;
+    EXPECT_EQ(shell.window.background, c.shell_window.background) << c.name;
+    EXPECT_EQ(shell.window.wm_class, c.shell_window.wm_class) << c.name;
+    EXPECT_EQ(shell.web_view.zoom, c.web_view.zoom) << c.name;
+    EXPECT_EQ(shell.web_view.extensions, c.web_view.extensions) << c.name;
+    EXPECT_EQ(shell.web_view.autofill, c.web_view.autofill) << c.name;
+    const auto* frame = dynamic_cast<const shell::X11Frame*>(shell.frame.get());
+    ASSERT_NE(frame, nullptr) << c.name;
+    EXPECT_EQ(frame->settings().wm_class, c.frame.wm_class) << c.name;
+    EXPECT_EQ(frame->settings().min_width, c.frame.min_width) << c.name;
+    EXPECT_EQ(frame->settings().min_height, c.frame.min_height) << c.name;
+    EXPECT_EQ(frame->settings().frameless, c.frame.frameless) << c.name;
+    EXPECT_EQ(frame->settings().centred, c.frame.centred) << c.name;
+    EXPECT_EQ(frame->settings().background, c.frame.background) << c.name;
+  }
+  if (saved_display)
+    ::setenv("DISPLAY", saved_display->c_str(), 1);
+  else
+    ::unsetenv("DISPLAY");
 }
 
 TEST(StackThread, RunsTheJobOnAThreadWithTheGivenStack) {

@@ -89,7 +89,7 @@ asio::awaitable<void> drive(DevtoolsClient& client, std::string session, PageSee
 TEST(AppPage, TheEmbeddedPageRunsUnderTheProductionPolicy) {
   if (!find_browser({})) GTEST_SKIP() << "no Chromium installed";
   testing::TempDir dir;
-  ShellConfig config = app_shell_config(dir.path());
+  ShellConfig config = app_shell_config(dir.path(), app::kMainWindow);
   config.frame = nullptr;      // headless: no window to find
   config.remote_host.clear();  // a test reaches nothing but loopback
   config.test.headless = true;

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,13 +14,21 @@
 #include "shell/browser/browser_args.hpp"
 #include "shell/browser/browser_profile.hpp"
 #include "shell/browser/chromium_process.hpp"
+#include "shell/browser/private_folder.hpp"
+#include "shell/browser/profile_preferences.hpp"
 #include "shell/browser/shell.hpp"
 #include "support/temp_dir.hpp"
 
 namespace korvel::shell {
 namespace {
 
+using nlohmann::json;
 using testing::TempDir;
+
+int mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
 
 bool has(const std::vector<std::string>& args, std::string_view arg) {
   return std::find(args.begin(), args.end(), arg) != args.end();
@@ -56,6 +67,50 @@ TEST(BrowserArguments, CarryTheMeasuredFlags) {
   EXPECT_FALSE(has(args, "--ozone-platform=x11"));
 }
 
+// What keeps the browser's own features (keyring, proxy, extensions, restore prompt, zoom and history
+// gestures) out of the application, and what follows from its settings.
+TEST(BrowserArguments, FollowTheLaunchSettings) {
+  const char* const always[] = {"--password-store=basic", "--no-proxy-server", "--hide-crash-restore-bubble",
+                                "--disable-pinch", "--overscroll-history-navigation=0"};
+  const char* const no_extensions[] = {"--disable-extensions",
+                                       "--disable-component-extensions-with-background-pages",
+                                       "--disable-default-apps"};
+  const struct {
+    const char* name;
+    bool extensions;
+    std::optional<WindowOrigin> origin;
+    bool expect_no_extensions;
+    const char* position;  // nullptr: no --window-position
+  } cases[] = {
+      {"the application's launch", false, WindowOrigin{224, 126}, true, "--window-position=224,126"},
+      {"no place known", false, std::nullopt, true, nullptr},
+      {"extensions allowed", true, WindowOrigin{0, 0}, false, "--window-position=0,0"},
+  };
+  for (const auto& c : cases) {
+    BrowserLaunch launch = plain_launch();
+    launch.extensions = c.extensions;
+    launch.origin = c.origin;
+    const auto args = browser_arguments(launch);
+    for (const char* flag : always)
+      EXPECT_TRUE(has(args, flag)) << c.name << ": " << flag;
+    for (const char* flag : no_extensions)
+      EXPECT_EQ(has(args, flag), c.expect_no_extensions) << c.name << ": " << flag;
+    const auto position = std::find_if(
+        args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--window-position"); });
+    if (c.position) {
+      ASSERT_NE(position, args.end()) << c.name;
+      EXPECT_EQ(*position, c.position) << c.name;
+    } else {
+      EXPECT_EQ(position, args.end()) << c.name << ": " << *position;
+    }
+    // Chromium reads only the last of repeated --disable-features flags: ours must be the only one.
+    EXPECT_EQ(std::count_if(args.begin(), args.end(),
+                            [](const std::string& a) { return a.starts_with("--disable-features"); }),
+              1)
+        << c.name;
+  }
+}
+
 TEST(BrowserArguments, DependOnTheMachine) {
   BrowserLaunch launch = plain_launch();
   launch.as_root = true;
@@ -67,6 +122,61 @@ TEST(BrowserArguments, DependOnTheMachine) {
   EXPECT_TRUE(has(args, "--disable-dev-shm-usage"));
   EXPECT_TRUE(has(args, "--ozone-platform=x11"));
   EXPECT_TRUE(has(args, "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE chat.example"));
+}
+
+TEST(BrowserEnvironment, KeepsOnlyWhatTheBrowserNeeds) {
+  const struct {
+    const char* entry;
+    bool kept;
+  } cases[] = {
+      {"DISPLAY=:0", true},
+      {"XAUTHORITY=/run/user/1000/xauth", true},
+      {"WAYLAND_DISPLAY=wayland-0", true},
+      {"HOME=/home/zari", true},
+      {"XDG_CONFIG_HOME=/home/zari/.config", true},
+      {"XDG_CACHE_HOME=/home/zari/.cache", true},
+      {"XDG_DATA_HOME=/home/zari/.local/share", true},
+      {"XDG_RUNTIME_DIR=/run/user/1000", true},
+      {"XDG_DATA_DIRS=/usr/share", true},
+      {"XDG_CURRENT_DESKTOP=GNOME", true},
+      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus", true},
+      {"LANG=ru_RU.UTF-8", true},
+      {"LANGUAGE=ru", true},
+      {"LC_ALL=ru_RU.UTF-8", true},
+      {"LC_TIME=ru_RU.UTF-8", true},
+      {"TZ=Europe/Moscow", true},
+      {"XMODIFIERS=@im=ibus", true},
+      {"GTK_IM_MODULE=ibus", true},
+      {"PULSE_SERVER=unix:/run/pulse", true},
+      // A proxy would see the page's connections; none is used.
+      {"http_proxy=http://proxy:3128", false},
+      {"HTTPS_PROXY=http://proxy:3128", false},
+      {"all_proxy=socks5://proxy:1080", false},
+      {"no_proxy=localhost", false},
+      // Nothing injected into the browser, none of the Debian launcher's settings.
+      {"LD_PRELOAD=/tmp/hook.so", false},
+      {"LD_LIBRARY_PATH=/tmp/lib", false},
+      {"CHROMIUM_FLAGS=--enable-remote-extensions", false},
+      {"CHROME_WRAPPER=/usr/bin/chromium", false},
+      {"GOOGLE_API_KEY=secret", false},
+      {"KORVEL_TEST_CHAT_URL=https://127.0.0.1:1/v1", false},
+      {"SSH_AUTH_SOCK=/tmp/agent", false},
+      {"PATH=/home/zari/bin:/usr/bin", false},
+      {"=odd", false},
+      {"NO_EQUALS_SIGN", false},
+  };
+  std::vector<const char*> host;
+  for (const auto& c : cases)
+    host.push_back(c.entry);
+  host.push_back(nullptr);
+  const auto env = browser_environment(host.data());
+  for (const auto& c : cases)
+    EXPECT_EQ(has(env, c.entry), c.kept) << c.entry;
+  // The system's helpers, never the user's own programs of the same name.
+  EXPECT_EQ(
+      std::count_if(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); }), 1);
+  EXPECT_TRUE(has(env, "PATH=/usr/bin:/bin"));
+  EXPECT_EQ(browser_environment(nullptr), std::vector<std::string>{"PATH=/usr/bin:/bin"});
 }
 
 #ifdef KORVEL_TEST_HOOKS
@@ -91,20 +201,97 @@ TEST(StartPage, IsATitleOnlyDataUrl) {
   EXPECT_EQ(start_page_url("A<b>&\"", ""), "data:text/html,<title>A&lt;b&gt;&amp;%22</title>");
 }
 
-TEST(BrowserProfile, PreferencesAreWrittenOnceAndNeverOverwritten) {
+// The settings that keep the browser's own features away; every start lays them over what the browser wrote.
+TEST(ProfilePreferences, AreLaidOverWhatTheBrowserKeeps) {
+  const json ours = {
+      {"net", {{"network_prediction_options", 2}}},
+      {"credentials_enable_service", false},
+      {"credentials_enable_autosignin", false},
+      {"autofill", {{"enabled", false}, {"profile_enabled", false}, {"credit_card_enabled", false}}},
+      {"translate", {{"enabled", false}}},
+      {"spellcheck", {{"use_spelling_service", false}}},
+      {"signin", {{"allowed", false}}},
+  };
+  const struct {
+    const char* name;
+    json current;
+    json expected_extra;  // what of the browser's own must still be there
+  } cases[] = {
+      {"a first start", json(), json::object()},
+      {"not an object", json::array({1, 2}), json::object()},
+      {"the browser's own settings stay",
+       {{"browser", {{"window_placement", {{"left", 10}}}}}, {"profile", {{"name", "Person 1"}}}},
+       {{"browser", {{"window_placement", {{"left", 10}}}}}, {"profile", {{"name", "Person 1"}}}}},
+      {"ours win over what the user or the browser changed",
+       {{"credentials_enable_service", true},
+        {"translate", {{"enabled", true}, {"blocked_languages", {"ru"}}}}},
+       {{"translate", {{"blocked_languages", {"ru"}}}}}},
+      {"a value where a group belongs is replaced", {{"autofill", 7}, {"net", "x"}}, json::object()},
+  };
+  for (const auto& c : cases) {
+    const json merged = merged_preferences(c.current, ProfileSettings{});
+    json expected = ours;
+    expected.merge_patch(c.expected_extra);
+    const json leaves = expected.flatten();
+    for (const auto& item : leaves.items()) {
+      const json::json_pointer at(item.key());
+      ASSERT_TRUE(merged.contains(at)) << c.name << ": " << item.key() << " in " << merged.dump();
+      EXPECT_EQ(merged[at], item.value()) << c.name << ": " << item.key();
+    }
+    // "Restore pages?" after a crash, and the spell checker's suggestions.
+    EXPECT_EQ(merged["profile"]["exit_type"], "Normal") << c.name;
+    EXPECT_EQ(merged["browser"]["enable_spellchecking"], false) << c.name;
+    EXPECT_EQ(merged["browser"]["theme"]["color_scheme2"], 2) << c.name;
+  }
+}
+
+TEST(ProfilePreferences, FollowTheWebViewSettings) {
+  const json kept = {{"partition",
+                      {{"per_host_zoom_levels", {{"x", {{"korvel.localhost", {{"zoom_level", 1.8}}}}}}},
+                       {"default_zoom_level", {{"x", 2.2}}},
+                       {"other", 1}}},
+                     {"profile", {{"exit_type", "Crashed"}}}};
+  const json dropped = merged_preferences(kept, ProfileSettings{.zoom = false});
+  EXPECT_EQ(dropped["partition"], json({{"other", 1}})) << "a zoom kept from an earlier start";
+  EXPECT_EQ(dropped["profile"]["exit_type"], "Normal");
+  const json with_zoom = merged_preferences(kept, ProfileSettings{.zoom = true});
+  EXPECT_EQ(with_zoom["partition"], kept["partition"]);
+
+  const json autofill = merged_preferences(json(), ProfileSettings{.autofill = true});
+  EXPECT_EQ(autofill["autofill"],
+            json({{"enabled", true}, {"profile_enabled", true}, {"credit_card_enabled", true}}));
+
+  // The browser keeps colours as signed 32-bit ARGB.
+  const json coloured = merged_preferences(json(), ProfileSettings{.window = Rgb{0x13, 0x2B, 0x46}});
+  EXPECT_EQ(coloured["browser"]["theme"]["user_color2"], static_cast<std::int32_t>(0xFF132B46u));
+  EXPECT_FALSE(merged_preferences(json(), ProfileSettings{})["browser"]["theme"].contains("user_color2"));
+}
+
+TEST(BrowserProfile, PreferencesAreWrittenOnEveryStart) {
   TempDir dir;
   const auto profile = dir.path() / "webview";
-  ASSERT_TRUE(prepare_profile(profile));
   const auto prefs = profile / "Default" / "Preferences";
-  std::stringstream first;
-  first << std::ifstream(prefs).rdbuf();
-  EXPECT_EQ(first.str(), R"({"net":{"network_prediction_options":2}})");
+  const auto read = [&prefs] {
+    std::stringstream text;
+    text << std::ifstream(prefs).rdbuf();
+    return json::parse(text.str(), nullptr, false);
+  };
+  ASSERT_TRUE(prepare_profile(profile, ProfileSettings{}));
+  EXPECT_EQ(read(), merged_preferences(json(), ProfileSettings{}));
 
-  std::ofstream(prefs) << "{\"browser\":\"its own\"}";
-  ASSERT_TRUE(prepare_profile(profile));
-  std::stringstream second;
-  second << std::ifstream(prefs).rdbuf();
-  EXPECT_EQ(second.str(), "{\"browser\":\"its own\"}");
+  // What the browser wrote during a run, the password manager switched back on by the user included.
+  std::ofstream(prefs) << R"({"credentials_enable_service":true,"browser":{"has_seen_welcome_page":true}})";
+  ASSERT_TRUE(prepare_profile(profile, ProfileSettings{}));
+  const json second = read();
+  EXPECT_EQ(second["credentials_enable_service"], false);
+  EXPECT_EQ(second["browser"]["has_seen_welcome_page"], true);
+
+  std::ofstream(prefs) << "{\"broken";
+  ASSERT_TRUE(prepare_profile(profile, ProfileSettings{}));
+  EXPECT_EQ(read(), merged_preferences(json(), ProfileSettings{}));
+  EXPECT_FALSE(std::filesystem::exists(prefs.parent_path() / "Preferences.korvel-new"));
+  EXPECT_EQ(std::filesystem::status(prefs).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(BrowserProfile, TheLockIsExclusiveUntilReleased) {
@@ -129,6 +316,54 @@ TEST(BrowserProfile, AnExplicitBrowserMustBeExecutable) {
   EXPECT_EQ(*sh, "/bin/sh");
 }
 
+// Debian's /usr/bin/chromium is a script that adds flags and extensions: a "chromium" on PATH never counts.
+TEST(BrowserProfile, OnlyTheInstalledBrowserIsFoundNeverOneOnPath) {
+  TempDir dir;
+  const auto on_path = dir.path() / "chromium";
+  std::ofstream(on_path) << "#!/bin/sh\n";
+  std::filesystem::permissions(on_path, std::filesystem::perms::owner_all);
+  const char* saved = std::getenv("PATH");
+  const std::string saved_path = saved ? saved : "";
+  ::setenv("PATH", dir.path().c_str(), 1);
+  auto missing = find_browser({}, dir.path() / "lib" / "chromium");
+  auto installed = find_browser({}, "/bin/sh");
+  ::setenv("PATH", saved_path.c_str(), 1);
+  ASSERT_FALSE(missing) << *missing;
+  EXPECT_EQ(missing.error(), "no Chromium at " + (dir.path() / "lib" / "chromium").string() +
+                                 " (install the Debian package \"chromium\")");
+  ASSERT_TRUE(installed);
+  EXPECT_EQ(*installed, "/bin/sh");
+}
+
+// Mode 0700 from the start whatever the umask, an older wider folder narrowed, a folder that cannot be had
+// stops the start.
+TEST(PrivateFolder, IsOwnerOnlyFromTheStart) {
+  TempDir dir;
+  const mode_t saved = ::umask(0);
+  const auto fresh = dir.path() / "a" / "b" / "c";
+  auto made = make_private_folder(fresh);
+  const auto wide = dir.path() / "wide";
+  std::filesystem::create_directory(wide);  // under umask 0: 0777
+  auto narrowed = make_private_folder(wide);
+  ::umask(saved);
+
+  ASSERT_TRUE(made) << made.error();
+  for (const auto& folder : {dir.path() / "a", dir.path() / "a" / "b", fresh})
+    EXPECT_EQ(mode_of(folder), 0700) << folder;
+  ASSERT_TRUE(narrowed) << narrowed.error();
+  EXPECT_EQ(mode_of(wide), 0700);
+
+  std::ofstream(dir.path() / "file") << "x";
+  auto on_file = make_private_folder(dir.path() / "file");
+  ASSERT_FALSE(on_file);
+  EXPECT_EQ(on_file.error(), (dir.path() / "file").string() + " is not a folder");
+  auto below_file = make_private_folder(dir.path() / "file" / "inner");
+  ASSERT_FALSE(below_file);
+  EXPECT_EQ(below_file.error(),
+            "cannot create " + (dir.path() / "file" / "inner").string() + ": Not a directory");
+  EXPECT_FALSE(make_private_folder({}));
+}
+
 TEST(Shell, ASecondStartOnAHeldProfileLeavesWithoutSpawning) {
   TempDir dir;
   auto held = ProfileLock::acquire(dir.path() / "webview");
@@ -151,6 +386,43 @@ TEST(Shell, AnIncompleteConfigurationFailsToStart) {
   EXPECT_EQ(shell.run(ShellConfig{}, nullptr, nullptr), kExitStartFailed);
 }
 
+ShellConfig unstartable_config(const std::filesystem::path& data_dir) {
+  ShellConfig config;
+  config.product_name = "Korvel Zari";
+  config.data_dir = data_dir;
+  config.browser = "/nonexistent/chromium";  // the start ends right before the spawn
+  config.window = {640, 480, "#132B46", "korvel-zari"};
+  config.assets = [](std::string_view) -> Expected<ServedFile, AssetMiss> { return fail(AssetMiss{}); };
+  config.html_policy = [] { return std::string(); };
+  config.acl = [](std::string_view, bool, std::string_view) -> Expected<void, std::string> { return {}; };
+  return config;
+}
+
+// The data folder holds the remember marker and the profile the page's storage: owner only from the first
+// moment (an older one that is wider is narrowed), and a start that cannot have that does not go on.
+TEST(Shell, TheDataFolderAndTheProfileAreOwnerOnlyFromTheStart) {
+  TempDir dir;
+  const auto fresh = dir.path() / "fresh" / "app.korvelzari.client";
+  const auto older = dir.path() / "older";
+  const mode_t saved = ::umask(0);
+  std::filesystem::create_directories(older / "webview" / "Default");  // 0777 under umask 0
+  const int fresh_status = Shell().run(unstartable_config(fresh), nullptr, nullptr);
+  const int older_status = Shell().run(unstartable_config(older), nullptr, nullptr);
+  ::umask(saved);
+
+  EXPECT_EQ(fresh_status, kExitStartFailed);  // no browser, but the folders came first
+  EXPECT_EQ(older_status, kExitStartFailed);
+  for (const auto& data : {fresh, older}) {
+    for (const auto& folder : {data, data / "webview", data / "webview" / "Default"})
+      EXPECT_EQ(mode_of(folder), 0700) << folder;
+  }
+  EXPECT_EQ(mode_of(dir.path() / "fresh"), 0700) << "a missing parent is no wider either";
+
+  std::ofstream(dir.path() / "taken") << "a file where the data folder should be";
+  EXPECT_EQ(Shell().run(unstartable_config(dir.path() / "taken"), nullptr, nullptr), kExitStartFailed);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "taken"));
+}
+
 // The child sees our pipe on fds 3 and 4, and nothing else of ours.
 TEST(ChromiumProcess, ThePipeIsOnFdsThreeAndFourAndNothingElseLeaks) {
   TempDir dir;
@@ -159,7 +431,7 @@ TEST(ChromiumProcess, ThePipeIsOnFdsThreeAndFourAndNothingElseLeaks) {
   ASSERT_GE(stray, 0);
   const std::string script =
       "read line <&3; printf '%s\\0' \"got:$line\" >&4; exec ls -l /proc/self/fd > " + fds.string();
-  auto process = ChromiumProcess::spawn("/bin/sh", {"-c", script}, std::nullopt);
+  auto process = ChromiumProcess::spawn("/bin/sh", {"-c", script}, {}, std::nullopt);
   ASSERT_TRUE(process) << process.error();
   const int to_child = process->release_write_fd();
   const int from_child = process->release_read_fd();
@@ -188,8 +460,20 @@ TEST(ChromiumProcess, ThePipeIsOnFdsThreeAndFourAndNothingElseLeaks) {
   EXPECT_EQ(open_fds, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
+TEST(ChromiumProcess, TheChildHasOnlyTheEnvironmentItIsGiven) {
+  TempDir dir;
+  ::setenv("KORVEL_SHOULD_NOT_LEAK", "1", 1);
+  auto process = ChromiumProcess::spawn("/usr/bin/env", {}, {"A=1", "B=two words"}, dir.path() / "env");
+  ::unsetenv("KORVEL_SHOULD_NOT_LEAK");
+  ASSERT_TRUE(process) << process.error();
+  EXPECT_TRUE(process->wait(std::chrono::seconds(5)).clean());
+  std::stringstream text;
+  text << std::ifstream(dir.path() / "env").rdbuf();
+  EXPECT_EQ(text.str(), "A=1\nB=two words\n");
+}
+
 TEST(ChromiumProcess, WaitEndsABrowserThatWillNotLeave) {
-  auto process = ChromiumProcess::spawn("/bin/sh", {"-c", "trap '' TERM; sleep 30"}, std::nullopt);
+  auto process = ChromiumProcess::spawn("/bin/sh", {"-c", "trap '' TERM; sleep 30"}, {}, std::nullopt);
   ASSERT_TRUE(process);
   const auto start = std::chrono::steady_clock::now();
   const BrowserExit exit = process->wait(std::chrono::milliseconds(100));

@@ -59,6 +59,8 @@ const eventOnce = (name, ms) => new Promise((resolve) => {
 });
 window.sawKeys = [];
 window.addEventListener('keydown', (e) => window.sawKeys.push(e.key));
+window.wheels = [];
+window.addEventListener('wheel', (e) => window.wheels.push([e.ctrlKey, e.defaultPrevented]), {passive: true});
 window.pageMouseDowns = 0;
 window.addEventListener('mousedown', () => { window.pageMouseDowns += 1; });
 document.addEventListener('DOMContentLoaded', () => {
@@ -198,6 +200,9 @@ class FakeFrame final : public NativeFrame {
 struct Observed {
   json checks;
   json keys;
+  json wheels;
+  json after_history_buttons;
+  std::size_t history_entries = 0;
   bool popup_closed = false;
   std::size_t pages_after_popup = 0;
   json mouse_downs;
@@ -208,66 +213,11 @@ struct Observed {
   std::vector<std::string> errors;
 };
 
-class Driver {
- public:
-  Driver(DevtoolsClient& client, std::string session, Shell& shell, FakeFrame& frame, Observed& seen)
-      : client_(client), session_(std::move(session)), shell_(shell), frame_(frame), seen_(seen) {}
-
-  asio::awaitable<void> run() {
-    seen_.main_existed = shell_.main_exists();
-    if (!co_await wait_for("document.readyState === 'complete' && typeof window.runChecks === 'function'")) {
-      seen_.errors.push_back("the test page did not load");
-      co_return co_await close();
-    }
-    seen_.checks = co_await value("window.runChecks()", true);
-
-    co_await key("rawKeyDown", "F5", "F5", 116, 0);
-    co_await key("rawKeyDown", "I", "KeyI", 73, 2 | 8);  // Ctrl+Shift+I
-    co_await key("rawKeyDown", "r", "KeyR", 82, 2);      // Ctrl+R
-    co_await key("keyDown", "a", "KeyA", 65, 0);
-    seen_.keys = co_await value("window.sawKeys", false);
-
-    const json rect = co_await value(
-        "(() => { const r = document.getElementById('popup').getBoundingClientRect();"
-        " return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()",
-        false);
-    if (rect.is_object()) co_await click(rect["x"].get<double>(), rect["y"].get<double>());
-    seen_.popup_closed = co_await wait_for("!!window.popup && window.popup.closed === true");
-    json no_params = json::object();
-    auto targets = co_await client_.call("Target.getTargets", std::move(no_params));
-    if (targets) {
-      for (const auto& info : (*targets)["targetInfos"])
-        seen_.pages_after_popup += info["type"] == "page";
-    }
-
-    co_await press(2, 200);    // on the left edge: the shim's, a resize
-    co_await press(300, 200);  // inside: the page's
-    co_await value("window.dispatchEvent(new MouseEvent('mousedown', {clientX: 1, clientY: 200})); 1", false);
-    co_await pause(300ms);
-    seen_.mouse_downs = co_await value("window.pageMouseDowns", false);
-
-    co_await value("window.marker = 42; location.href = 'https://example.com/'; 1", false);
-    co_await pause(700ms);
-    seen_.after_foreign_navigation =
-        co_await value("window.marker === 42 ? location.href : 'reloaded'", false);
-
-    co_await value("location.href = 'about:blank'; 1", false);
-    seen_.came_back = co_await wait_for(
-        "location.href === 'http://korvel.localhost/' && window.marker === undefined &&"
-        " document.readyState === 'complete' && typeof window.checkAfterReload === 'function'");
-    if (seen_.came_back) seen_.after_reload = co_await value("window.checkAfterReload()", true);
-    co_await close();
-  }
-
- private:
-  asio::awaitable<void> close() {
-    // As the page's close button does it. The window, and the page's session with it, may be gone before the
-    // evaluation answers: that is the close working, so its answer is not checked.
-    json params = {{"expression", "ipc('plugin:window|close', '{\"label\":\"main\"}'); 1"},
-                   {"returnByValue", true},
-                   {"allowUnsafeEvalBlockedByCSP", false}};
-    (void)co_await client_.call("Runtime.evaluate", std::move(params), session_);
-  }
+// Drives the page over the host's own DevTools client, as a user would with keys and the mouse.
+class PageDriver {
+ protected:
+  PageDriver(DevtoolsClient& client, std::string session, std::vector<std::string>& errors)
+      : client_(client), session_(std::move(session)), errors_(errors) {}
 
   asio::awaitable<json> value(std::string expression, bool await_promise) {
     // Without allowUnsafeEvalBlockedByCSP DevTools would lift the page's eval ban while the checks run.
@@ -277,11 +227,11 @@ class Driver {
                    {"allowUnsafeEvalBlockedByCSP", false}};
     auto r = co_await client_.call("Runtime.evaluate", std::move(params), session_);
     if (!r) {
-      seen_.errors.push_back(expression.substr(0, 40) + ": " + r.error().message);
+      errors_.push_back(expression.substr(0, 40) + ": " + r.error().message);
       co_return json();
     }
     if (const json* e = json_member(*r, "exceptionDetails")) {
-      seen_.errors.push_back(expression.substr(0, 40) + ": " + e->dump());
+      errors_.push_back(expression.substr(0, 40) + ": " + e->dump());
       co_return json();
     }
     const json* result = json_member(*r, "result");
@@ -327,8 +277,116 @@ class Driver {
   }
   asio::awaitable<void> click(double x, double y) { co_await press(x, y); }
 
+  asio::awaitable<void> wheel(int modifiers) {
+    json params = {{"type", "mouseWheel"}, {"x", 300},       {"y", 200},
+                   {"deltaX", 0},          {"deltaY", -120}, {"modifiers", modifiers}};
+    co_await client_.call("Input.dispatchMouseEvent", std::move(params), session_);
+  }
+  // The mouse's own back and forward buttons.
+  asio::awaitable<void> button(const char* name, int buttons) {
+    for (const char* type : {"mousePressed", "mouseReleased"}) {
+      json params = {{"type", type},    {"x", 300},
+                     {"y", 200},        {"button", name},
+                     {"clickCount", 1}, {"buttons", std::string_view(type) == "mousePressed" ? buttons : 0}};
+      co_await client_.call("Input.dispatchMouseEvent", std::move(params), session_);
+    }
+  }
+  asio::awaitable<std::size_t> history_entries() {
+    json none = json::object();
+    auto history = co_await client_.call("Page.getNavigationHistory", std::move(none), session_);
+    const json* entries = history ? json_member(*history, "entries") : nullptr;
+    co_return entries && entries->is_array() ? entries->size() : 0;
+  }
+
   DevtoolsClient& client_;
   std::string session_;
+  std::vector<std::string>& errors_;
+};
+
+class Driver : PageDriver {
+ public:
+  Driver(DevtoolsClient& client, std::string session, Shell& shell, FakeFrame& frame, Observed& seen)
+      : PageDriver(client, std::move(session), seen.errors), shell_(shell), frame_(frame), seen_(seen) {}
+
+  asio::awaitable<void> run() {
+    seen_.main_existed = shell_.main_exists();
+    if (!co_await wait_for("document.readyState === 'complete' && typeof window.runChecks === 'function'")) {
+      seen_.errors.push_back("the test page did not load");
+      co_return co_await close();
+    }
+    seen_.checks = co_await value("window.runChecks()", true);
+
+    co_await key("rawKeyDown", "F5", "F5", 116, 0);
+    co_await key("rawKeyDown", "I", "KeyI", 73, 2 | 8);  // Ctrl+Shift+I
+    co_await key("rawKeyDown", "r", "KeyR", 82, 2);      // Ctrl+R
+    // Zoom, on the main keyboard and the keypad, and the history keys.
+    co_await key("rawKeyDown", "=", "Equal", 187, 2);
+    co_await key("rawKeyDown", "+", "Equal", 187, 2 | 8);
+    co_await key("rawKeyDown", "-", "Minus", 189, 2);
+    co_await key("rawKeyDown", "0", "Digit0", 48, 2);
+    co_await key("rawKeyDown", "+", "NumpadAdd", 107, 2);
+    co_await key("rawKeyDown", "-", "NumpadSubtract", 109, 2);
+    co_await key("rawKeyDown", "0", "Numpad0", 96, 2);
+    co_await key("rawKeyDown", "ArrowLeft", "ArrowLeft", 37, 1);
+    co_await key("rawKeyDown", "ArrowRight", "ArrowRight", 39, 1);
+    co_await key("rawKeyDown", "BrowserBack", "BrowserBack", 166, 0);
+    co_await key("rawKeyDown", "BrowserForward", "BrowserForward", 167, 0);
+    co_await key("keyDown", "-", "Minus", 189, 0);  // typed as text, it stays the page's
+    co_await key("keyDown", "a", "KeyA", 65, 0);
+    seen_.keys = co_await value("window.sawKeys", false);
+
+    co_await wheel(2);  // Ctrl+wheel
+    co_await wheel(0);
+    seen_.wheels = co_await value("window.wheels", false);
+    co_await value("window.marker = 7; 1", false);
+    co_await button("back", 8);
+    co_await button("forward", 16);
+    co_await pause(700ms);
+    seen_.after_history_buttons = co_await value("window.marker === 7 ? location.href : 'navigated'", false);
+    seen_.history_entries = co_await history_entries();
+
+    const json rect = co_await value(
+        "(() => { const r = document.getElementById('popup').getBoundingClientRect();"
+        " return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()",
+        false);
+    if (rect.is_object()) co_await click(rect["x"].get<double>(), rect["y"].get<double>());
+    seen_.popup_closed = co_await wait_for("!!window.popup && window.popup.closed === true");
+    json no_params = json::object();
+    auto targets = co_await client_.call("Target.getTargets", std::move(no_params));
+    if (targets) {
+      for (const auto& info : (*targets)["targetInfos"])
+        seen_.pages_after_popup += info["type"] == "page";
+    }
+
+    co_await press(2, 200);    // on the left edge: the shim's, a resize
+    co_await press(300, 200);  // inside: the page's
+    co_await value("window.dispatchEvent(new MouseEvent('mousedown', {clientX: 1, clientY: 200})); 1", false);
+    co_await pause(300ms);
+    seen_.mouse_downs = co_await value("window.pageMouseDowns", false);
+
+    co_await value("window.marker = 42; location.href = 'https://example.com/'; 1", false);
+    co_await pause(700ms);
+    seen_.after_foreign_navigation =
+        co_await value("window.marker === 42 ? location.href : 'reloaded'", false);
+
+    co_await value("location.href = 'about:blank'; 1", false);
+    seen_.came_back = co_await wait_for(
+        "location.href === 'http://korvel.localhost/' && window.marker === undefined &&"
+        " document.readyState === 'complete' && typeof window.checkAfterReload === 'function'");
+    if (seen_.came_back) seen_.after_reload = co_await value("window.checkAfterReload()", true);
+    co_await close();
+  }
+
+ private:
+  asio::awaitable<void> close() {
+    // As the page's close button does it. The window, and the page's session with it, may be gone before the
+    // evaluation answers: that is the close working, so its answer is not checked.
+    json params = {{"expression", "ipc('plugin:window|close', '{\"label\":\"main\"}'); 1"},
+                   {"returnByValue", true},
+                   {"allowUnsafeEvalBlockedByCSP", false}};
+    (void)co_await client_.call("Runtime.evaluate", std::move(params), session_);
+  }
+
   Shell& shell_;
   FakeFrame& frame_;
   Observed& seen_;
@@ -472,7 +530,11 @@ TEST(ShellIntegration, ServesGuardsAndBridgesTheRealBrowser) {
   EXPECT_EQ(c["afterwards"], 200);
   EXPECT_EQ(frame->moves(), 1);
 
-  EXPECT_EQ(seen.keys, json({"a"}));
+  EXPECT_EQ(seen.keys, json({"-", "a"}));
+  EXPECT_EQ(seen.wheels, json({{true, true}, {false, false}}))
+      << "Ctrl+wheel must not reach the browser's zoom";
+  EXPECT_EQ(seen.after_history_buttons, "http://korvel.localhost/");
+  EXPECT_EQ(seen.history_entries, 1u) << "the start page must not be reachable by going back";
   EXPECT_TRUE(seen.popup_closed);
   EXPECT_EQ(seen.pages_after_popup, 1u);
   EXPECT_EQ(frame->resizes(), std::vector<ResizeEdge>{ResizeEdge::west})
@@ -484,6 +546,81 @@ TEST(ShellIntegration, ServesGuardsAndBridgesTheRealBrowser) {
 
   if (::testing::Test::HasFailure())
     std::cerr << "browser log:\n" << tail_of(dir.path() / "browser.log") << "\n";
+}
+
+// Crashes the renderer as a fault would, and watches the page come back each time.
+class CrashDriver : PageDriver {
+ public:
+  CrashDriver(DevtoolsClient& client, std::string session, std::vector<std::string>& errors,
+              std::vector<bool>& reloaded)
+      : PageDriver(client, std::move(session), errors), reloaded_(reloaded) {}
+
+  asio::awaitable<void> run() {
+    if (!co_await wait_for("document.readyState === 'complete' && typeof window.runChecks === 'function'")) {
+      errors_.push_back("the test page did not load");
+      co_return;
+    }
+    for (int crash = 0; crash < 3; ++crash) {
+      co_await value("window.marker = 1; 1", false);
+      // Page.crash never answers: the renderer it would answer from is gone.
+      client_.send("Page.crash", json::object(), session_);
+      if (crash == 2) co_return;  // the third within a minute: the shell gives up
+      reloaded_.push_back(
+          co_await wait_for("window.marker === undefined && document.readyState === 'complete' &&"
+                            " typeof window.runChecks === 'function'"));
+    }
+  }
+
+ private:
+  std::vector<bool>& reloaded_;
+};
+
+TEST(ShellIntegration, ReloadsACrashedPageAndGivesUpWhenItKeepsCrashing) {
+  if (!find_browser({})) GTEST_SKIP() << "no Chromium installed";
+  TempDir dir;
+  std::vector<std::string> errors;
+  std::vector<bool> reloaded;
+  Shell shell;
+  ShellConfig config;
+  config.product_name = "Korvel Zari";
+  config.data_dir = dir.path();
+  config.window = {640, 480, "#132B46", "korvel-zari"};
+  config.assets = test_assets;
+  config.html_policy = [] { return std::string(kPolicy); };
+  config.acl = [](std::string_view label, bool local, std::string_view key) {
+    return check_call(label, local, key);
+  };
+  config.browser_log = dir.path() / "browser.log";
+  config.test.headless = true;
+  config.test.on_navigated = [&](DevtoolsClient& client, const std::string& session) {
+    auto driver = std::make_shared<CrashDriver>(client, session, errors, reloaded);
+    asio::co_spawn(
+        client.executor(), [driver]() -> asio::awaitable<void> { co_await driver->run(); }, asio::detached);
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, 90s, [&] { return finished; })) shell.request_close();
+  });
+
+  ::testing::internal::CaptureStderr();
+  const int status = shell.run(std::move(config), nullptr, nullptr);
+  const std::string stderr_text = ::testing::internal::GetCapturedStderr();
+  {
+    std::lock_guard lock(m);
+    finished = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+
+  EXPECT_TRUE(errors.empty()) << json(errors).dump(2);
+  EXPECT_EQ(reloaded, (std::vector<bool>{true, true})) << "a crashed page is loaded again";
+  EXPECT_EQ(status, kExitStartFailed);
+  EXPECT_NE(stderr_text.find("Could not start Korvel Zari: the page crashed 3 times within 60 s"),
+            std::string::npos)
+      << stderr_text.substr(0, 2000);
 }
 
 }  // namespace
