@@ -1,17 +1,12 @@
-#include "account/answers.hpp"
 #include "account/friends_commands.hpp"
-#include "core/json/write.hpp"
 #include "core/session/api_client.hpp"
 
 namespace korvel {
 namespace {
 
-std::string user_id_body(std::string_view user_id) {
+std::string user_id_body(const std::string& user_id) {
   std::string body;
-  {
-    json::ObjectWriter w(body);  // closes the object when it goes out of scope
-    json::write_string(w.key("user_id"), user_id);
-  }
+  serialize_friend_target(body, FriendTarget{user_id});
   return body;
 }
 
@@ -31,7 +26,7 @@ boost::asio::awaitable<Result<void>> friend_action(Session& session, FriendActio
   HttpRequest request = api_request(session, "POST", path, user_id_body(user_id));
   auto response = co_await send_authorized(session, std::move(request), captured);
   if (!response) co_return fail(std::move(response).error());
-  auto done = co_await expect_no_content(*response);
+  auto done = co_await expect_no_content(*response, caps::account);
   if (done && action == FriendAction::remove && captured) forget_removed_friend(*captured, user_id);
   co_return done;
 }

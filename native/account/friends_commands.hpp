@@ -7,7 +7,6 @@
 
 #include "core/dispatch/command.hpp"
 #include "core/records/friends.hpp"
-#include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 
@@ -17,7 +16,7 @@ struct GetFriendsCommand {
   static constexpr std::string_view name = "get_friends";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
@@ -49,7 +48,7 @@ struct IssueRegistrationInviteCommand {
   static constexpr std::string_view name = "issue_registration_invite";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

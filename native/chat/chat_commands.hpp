@@ -11,7 +11,6 @@
 #include "core/dispatch/command.hpp"
 #include "core/json/uuid.hpp"
 #include "core/records/chat.hpp"
-#include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 
@@ -20,7 +19,7 @@ struct ChatRecentCommand {
   static constexpr std::string_view name = "chat_recent";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

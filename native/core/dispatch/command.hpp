@@ -6,6 +6,7 @@
 // on the thread that dispatches, and a call whose arguments cannot be read fails with the shell's
 // invalid-argument text before the command does anything.
 
+#include <array>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <exception>
@@ -30,6 +31,11 @@ struct RawRequest {
   std::vector<Header> headers;
   std::string_view header(std::string_view name) const;
 };
+
+// The arguments of a command that takes none, and their empty table: whatever keys the page sends are
+// ignored, as for every command.
+struct NoArgs {};
+inline constexpr std::array<json::Field<NoArgs>, 0> kNoArgs{};
 
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason);
 std::string missing_key_text(std::string_view command, std::string_view key);

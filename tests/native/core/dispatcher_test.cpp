@@ -102,14 +102,12 @@ struct Probe {
   }
 };
 
-struct NoArgs {};
-
 template <bool AfterWait>
 struct Thrower {
   static constexpr std::string_view name = AfterWait ? "throw_late" : "throw_early";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
     if constexpr (AfterWait) co_await yield();
@@ -123,7 +121,7 @@ struct Pair {
   static constexpr std::string_view name = "pair_up";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static inline std::atomic<int> arrived{0};
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
@@ -143,7 +141,7 @@ struct Stuck {
   static constexpr std::string_view name = "stuck";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static inline std::promise<void>* started = nullptr;
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
