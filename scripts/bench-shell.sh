@@ -10,13 +10,8 @@ build=build/bench-shell
 bash scripts/build-page.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON -DKORVEL_TEST_HOOKS=ON \
   -DKORVEL_BENCH=ON >/dev/null
-targets=(korvel-zari)
-# The shell's own benchmark of raw transfers, where that part of the shell is built.
-cmake --build "$build" --target help | grep -q '^shell_ipc_bench:' && targets+=(shell_ipc_bench)
-cmake --build "$build" --target "${targets[@]}"
+cmake --build "$build" --target korvel-zari shell_ipc_bench
 
 node --experimental-websocket --no-warnings bench/shell_start_bench.mjs "$build/native/app/korvel-zari" web/dist 5
-if [ -x "$build/bench/shell_ipc_bench" ]; then
-  echo "shell: raw IPC transfers, at the shell level (no host command carries raw bytes yet)"
-  "$build/bench/shell_ipc_bench"
-fi
+echo "shell: raw IPC transfers, at the shell level (no host command carries raw bytes yet)"
+"$build/bench/shell_ipc_bench"

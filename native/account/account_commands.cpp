@@ -4,22 +4,17 @@
 #include "account/profile_commands.hpp"
 
 namespace korvel {
-namespace {
 
-constexpr CommandEntry kAccountCommands[] = {
-    command_entry<GetProfileCommand>(),
-    command_entry<UpdateProfileCommand>(),
-    command_entry<ChangePasswordCommand>(),
-    command_entry<GetFriendsCommand>(),
-    command_entry<SearchFriendCommand>(),
-    command_entry<FriendActionCommand>(),
-    command_entry<IssueRegistrationInviteCommand>(),
-};
-
-}  // namespace
-
-std::span<const CommandEntry> account_commands() {
-  return kAccountCommands;
+std::vector<CommandEntry> account_commands(AccountState& state) {
+  return {
+      command_entry<GetProfileCommand>(),
+      command_entry<UpdateProfileCommand>(),
+      command_entry<ChangePasswordCommand>(),
+      command_entry<GetFriendsCommand>(),
+      command_entry<SearchFriendCommand>(),
+      command_entry<FriendActionCommand>(state),
+      command_entry<IssueRegistrationInviteCommand>(),
+  };
 }
 
 }  // namespace korvel

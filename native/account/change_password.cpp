@@ -1,4 +1,3 @@
-#include "account/answers.hpp"
 #include "account/profile_commands.hpp"
 #include "core/session/api_client.hpp"
 
@@ -12,7 +11,7 @@ boost::asio::awaitable<Result<void>> change_password(Session& session, const Pas
   auto response = co_await send_authorized(session, std::move(request));
   if (!response) co_return fail(std::move(response).error());
   // Only 204 counts: a server that answers 200 has not said that the new password is in place.
-  co_return co_await expect_no_content(*response);
+  co_return co_await expect_no_content(*response, caps::account);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "account/account_state.hpp"
 #include "core/dispatch/command.hpp"
 #include "core/records/friends.hpp"
-#include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 
@@ -17,7 +17,7 @@ struct GetFriendsCommand {
   static constexpr std::string_view name = "get_friends";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
@@ -32,24 +32,26 @@ struct SearchFriendCommand {
 };
 
 // Sent with the identity of its start, so that an action meant for one sign-in never reaches the server
-// under another. A removal forgets the removed friend's media.
+// under another. A removal forgets the removed friend's media: its index entries here, the rest through the
+// state's peer_forgotten.
 struct FriendActionCommand {
   static constexpr std::string_view name = "friend_action";
   static constexpr ResultKind result = ResultKind::json;
+  using State = AccountState;
   struct Args {
     FriendAction action = FriendAction::request;
     std::string user_id;  // any text; the server judges it
   };
   static constexpr std::array args{json::field<&Args::action>("action"),
                                    json::field<&Args::user_id>("userId")};
-  static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
+  static boost::asio::awaitable<Answer> run(CommandContext& ctx, AccountState& state, Args args);
 };
 
 struct IssueRegistrationInviteCommand {
   static constexpr std::string_view name = "issue_registration_invite";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

@@ -1,6 +1,6 @@
-#include "account/answers.hpp"
 #include "account/friends_commands.hpp"
 #include "core/session/api_client.hpp"
+#include "core/session/record_answer.hpp"
 
 namespace korvel {
 namespace {

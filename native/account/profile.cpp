@@ -4,7 +4,7 @@
 
 #include "account/profile_commands.hpp"
 #include "core/session/api_client.hpp"
-#include "core/signin/readers.hpp"
+#include "core/session/record_answer.hpp"
 
 namespace korvel {
 namespace {

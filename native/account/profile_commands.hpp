@@ -7,7 +7,6 @@
 
 #include "core/dispatch/command.hpp"
 #include "core/records/friends.hpp"
-#include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 
@@ -15,7 +14,7 @@ struct GetProfileCommand {
   static constexpr std::string_view name = "get_profile";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

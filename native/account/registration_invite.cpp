@@ -1,8 +1,8 @@
-#include "account/answers.hpp"
 #include "account/friends_commands.hpp"
 #include "account/invite_code.hpp"
 #include "core/json/write.hpp"
 #include "core/session/api_client.hpp"
+#include "core/session/record_answer.hpp"
 
 namespace korvel {
 namespace {

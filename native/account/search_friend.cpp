@@ -1,7 +1,7 @@
-#include "account/answers.hpp"
 #include "account/form_encode.hpp"
 #include "account/friends_commands.hpp"
 #include "core/session/api_client.hpp"
+#include "core/session/record_answer.hpp"
 
 namespace korvel {
 namespace {

@@ -1,13 +1,15 @@
 #pragma once
-// The host commands the dispatcher knows. A command joins the table when the feature that builds it lands;
-// until then the page's call of it is refused as not found.
+// The host commands the dispatcher knows: every feature's, each bound to its feature's state. A command the
+// page may call that is in no feature's table is refused as not found.
 
-#include <span>
+#include <vector>
 
+#include "app/features.hpp"
 #include "core/dispatch/command.hpp"
 
 namespace korvel::app {
 
-std::span<const CommandEntry> command_table();
+// Built once per process; `features` must outlive it.
+std::vector<CommandEntry> command_table(Features& features);
 
 }  // namespace korvel::app

@@ -2,7 +2,6 @@
 
 #include <boost/asio/co_spawn.hpp>
 
-#include "app/command_table.hpp"
 #include "app/config/identity.hpp"
 #include "core/dispatch/dispatcher.hpp"
 
@@ -20,7 +19,7 @@ Expected<void, std::string> setup_app(AppState& app, shell::ShellServices& servi
   if (!session) return fail("the HTTP client: " + session.error());
 
   // A missing cache directory is no failure: only the photo cache goes without a folder.
-  if (plan.dirs.cache) app.photo_cache_dir = *plan.dirs.cache / kPhotoCacheFolder;
+  if (plan.dirs.cache) app.features.chat.photo_cache_dir = *plan.dirs.cache / kPhotoCacheFolder;
 
   app.session = std::move(*session);
   app.context.runtime = &app.runtime;
@@ -37,7 +36,7 @@ Expected<void, std::string> setup_app(AppState& app, shell::ShellServices& servi
 
 bool dispatch_call(AppState& app, Call& call) {
   app.calls.track(call);
-  return handle_invoke(command_table(), call, app.context);
+  return handle_invoke(app.commands, call, app.context);
 }
 
 }  // namespace korvel::app

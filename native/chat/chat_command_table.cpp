@@ -3,19 +3,14 @@
 #include "chat/chat_commands.hpp"
 
 namespace korvel {
-namespace {
 
-constexpr CommandEntry kChatCommands[] = {
-    command_entry<ChatRecentCommand>(),
-    command_entry<ChatHistoryCommand>(),
-    command_entry<ChatSendCommand>(),
-    command_entry<ChatEditCommand>(),
-};
-
-}  // namespace
-
-std::span<const CommandEntry> chat_commands() {
-  return kChatCommands;
+std::vector<CommandEntry> chat_commands(ChatState& state) {
+  return {
+      command_entry<ChatRecentCommand>(),
+      command_entry<ChatHistoryCommand>(state),
+      command_entry<ChatSendCommand>(state),
+      command_entry<ChatEditCommand>(state),
+  };
 }
 
 }  // namespace korvel

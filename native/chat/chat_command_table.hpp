@@ -1,13 +1,15 @@
 #pragma once
 // The chat feature's commands, for the shell's command table.
 
-#include <span>
+#include <vector>
 
+#include "chat/chat_state.hpp"
 #include "core/dispatch/command.hpp"
 
 namespace korvel {
 
-// chat_recent, chat_history, chat_send and chat_edit.
-std::span<const CommandEntry> chat_commands();
+// chat_recent, chat_history, chat_send and chat_edit; those that keep state use `state`, which must outlive
+// every call.
+std::vector<CommandEntry> chat_commands(ChatState& state);
 
 }  // namespace korvel

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "chat/chat_state.hpp"
 #include "core/dispatch/command.hpp"
 #include "core/json/uuid.hpp"
 #include "core/records/chat.hpp"
-#include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 
@@ -20,13 +20,14 @@ struct ChatRecentCommand {
   static constexpr std::string_view name = "chat_recent";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
 struct ChatHistoryCommand {
   static constexpr std::string_view name = "chat_history";
   static constexpr ResultKind result = ResultKind::json;
+  using State = ChatState;
   struct Args {
     Uuid peer;
     std::optional<std::int64_t> before;  // older than this message id
@@ -34,23 +35,25 @@ struct ChatHistoryCommand {
   };
   static constexpr std::array args{json::field<&Args::peer>("peer"), json::field<&Args::before>("before"),
                                    json::field<&Args::since>("since")};
-  static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
+  static boost::asio::awaitable<Answer> run(CommandContext& ctx, ChatState& state, Args args);
 };
 
 struct ChatSendCommand {
   static constexpr std::string_view name = "chat_send";
   static constexpr ResultKind result = ResultKind::json;
+  using State = ChatState;
   struct Args {
     Uuid peer;
     Draft input;
   };
   static constexpr std::array args{json::field<&Args::peer>("peer"), json::field<&Args::input>("input")};
-  static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
+  static boost::asio::awaitable<Answer> run(CommandContext& ctx, ChatState& state, Args args);
 };
 
 struct ChatEditCommand {
   static constexpr std::string_view name = "chat_edit";
   static constexpr ResultKind result = ResultKind::json;
+  using State = ChatState;
   struct Args {
     Uuid peer;
     std::int64_t id = 0;
@@ -58,7 +61,7 @@ struct ChatEditCommand {
   };
   static constexpr std::array args{json::field<&Args::peer>("peer"), json::field<&Args::id>("id"),
                                    json::field<&Args::text>("text")};
-  static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
+  static boost::asio::awaitable<Answer> run(CommandContext& ctx, ChatState& state, Args args);
 };
 
 }  // namespace korvel

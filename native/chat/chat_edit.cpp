@@ -19,10 +19,10 @@ std::string edit_body(const std::string& text) {
 
 }  // namespace
 
-boost::asio::awaitable<Answer> ChatEditCommand::run(CommandContext& ctx, Args args) {
+boost::asio::awaitable<Answer> ChatEditCommand::run(CommandContext& ctx, ChatState& state, Args args) {
   Session& session = *ctx.session;
   HttpRequest request = api_request(session, "PATCH", message_path(args.peer, args.id), edit_body(args.text));
-  auto message = co_await chat_request(session, std::move(request), args.peer, caps::chat_send);
+  auto message = co_await chat_request(state, session, std::move(request), args.peer, caps::chat_send);
   if (!message) co_return Answer::failure(message.error());
   co_return Answer::json(json::to_text(*message));
 }

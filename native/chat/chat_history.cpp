@@ -6,10 +6,10 @@
 
 namespace korvel {
 
-boost::asio::awaitable<Answer> ChatHistoryCommand::run(CommandContext& ctx, Args args) {
+boost::asio::awaitable<Answer> ChatHistoryCommand::run(CommandContext& ctx, ChatState& state, Args args) {
   Session& session = *ctx.session;
   HttpRequest request = api_request(session, "GET", history_path(args.peer, args.before, args.since));
-  auto page = co_await chat_request(session, std::move(request), args.peer, caps::lists);
+  auto page = co_await chat_request(state, session, std::move(request), args.peer, caps::lists);
   if (!page) co_return Answer::failure(page.error());
   co_return Answer::json(json::to_text(*page));
 }

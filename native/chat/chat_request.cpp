@@ -6,8 +6,9 @@
 
 namespace korvel {
 
-boost::asio::awaitable<Result<json::Value>> chat_request(Session& session, HttpRequest request,
-                                                         const Uuid& peer, std::size_t cap) {
+boost::asio::awaitable<Result<json::Value>> chat_request(ChatState& state, Session& session,
+                                                         HttpRequest request, const Uuid& peer,
+                                                         std::size_t cap) {
   IdentityRef captured = co_await current_identity(session);
   if (!captured) co_return fail_code(errc::unauthorized);
   auto response = co_await send_authorized(session, std::move(request), captured);
@@ -19,7 +20,7 @@ boost::asio::awaitable<Result<json::Value>> chat_request(Session& session, HttpR
   if (value) {
     record_chat_media(*captured, peer, *value);
   } else if (value.error() == errc::chat_unavailable) {
-    co_await purge_peer_media(session, *captured, peer);
+    co_await purge_peer_media(state, session, *captured, peer);
   }
   co_return value;
 }

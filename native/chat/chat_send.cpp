@@ -22,14 +22,14 @@ bool inline_media_too_large(const Draft& draft) {
 
 }  // namespace
 
-boost::asio::awaitable<Answer> ChatSendCommand::run(CommandContext& ctx, Args args) {
+boost::asio::awaitable<Answer> ChatSendCommand::run(CommandContext& ctx, ChatState& state, Args args) {
   if (inline_media_too_large(args.input)) co_return Answer::failure(ErrorCode(errc::invalid_media));
   Session& session = *ctx.session;
   std::string body;
   serialize_draft(body, args.input);
   HttpRequest request = api_request(session, "POST", chat_path(args.peer), std::move(body));
   request.timeout = kSendTimeout;
-  auto message = co_await chat_request(session, std::move(request), args.peer, caps::chat_send);
+  auto message = co_await chat_request(state, session, std::move(request), args.peer, caps::chat_send);
   if (!message) co_return Answer::failure(message.error());
   co_return Answer::json(json::to_text(*message));
 }

@@ -3,6 +3,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "chat/chat_state.hpp"
 #include "core/json/uuid.hpp"
 #include "core/session/identity.hpp"
 #include "core/session/session.hpp"
@@ -10,8 +11,10 @@
 namespace korvel {
 
 // Removes the peer's media index entries, so that none of the peer's photos is served from disk any more.
-// Never fails. It is a task, and takes the session, because deleting the peer's cached photos (on the
-// blocking pool, under a key built from the base URL) belongs to this same step.
-boost::asio::awaitable<void> purge_peer_media(Session& session, Identity& identity, const Uuid& peer);
+// Never fails. It is a task, and takes the chat's state and the session, because deleting the peer's cached
+// photos (in the state's folder, on the blocking pool, under a key built from the base URL) belongs to this
+// same step. Also what a friend's removal runs, once the application has wired it so.
+boost::asio::awaitable<void> purge_peer_media(ChatState& state, Session& session, Identity& identity,
+                                              const Uuid& peer);
 
 }  // namespace korvel

@@ -13,7 +13,7 @@ const CommandEntry* find_command(std::span<const CommandEntry> table, std::strin
 bool handle_invoke(std::span<const CommandEntry> table, Call& call, CommandContext& ctx) {
   const CommandEntry* entry = find_command(table, call.command);
   if (!entry) return false;
-  entry->spawn(std::move(call), ctx);
+  entry->spawn(std::move(call), ctx, entry->state);
   return true;
 }
 

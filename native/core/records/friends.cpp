@@ -44,6 +44,11 @@ const json::RecordSpec<PasswordUpdate, 2> kPasswordUpdate{
     {field<&PasswordUpdate::current_password>("current_password"),
      field<&PasswordUpdate::new_password>("new_password")}};
 
+const json::RecordSpec<FriendTarget, 1> kFriendTarget{"struct FriendTarget",
+                                                      "struct FriendTarget with 1 element",
+                                                      UnknownKeys::skip,
+                                                      {field<&FriendTarget::user_id>("user_id")}};
+
 }  // namespace
 
 ReadResult read_into(const Value& v, Friends& out) {
@@ -61,6 +66,9 @@ ReadResult read_into(const Value& v, ProfileUpdate& out) {
 ReadResult read_into(const Value& v, PasswordUpdate& out) {
   return json::read_record(v, kPasswordUpdate, out);
 }
+ReadResult read_into(const Value& v, FriendTarget& out) {
+  return json::read_record(v, kFriendTarget, out);
+}
 
 void write_into(std::string& out, const Friends& friends) {
   json::write_record(out, kFriends, friends);
@@ -77,6 +85,9 @@ void write_into(std::string& out, const ProfileUpdate& update) {
 void write_into(std::string& out, const PasswordUpdate& update) {
   json::write_record(out, kPasswordUpdate, update);
 }
+void write_into(std::string& out, const FriendTarget& target) {
+  json::write_record(out, kFriendTarget, target);
+}
 
 void serialize_friends(std::string& out, const Friends& friends) {
   write_into(out, friends);
@@ -89,6 +100,9 @@ void serialize_profile_update(std::string& out, const ProfileUpdate& update) {
 }
 void serialize_password_update(std::string& out, const PasswordUpdate& update) {
   write_into(out, update);
+}
+void serialize_friend_target(std::string& out, const FriendTarget& target) {
+  write_into(out, target);
 }
 
 Expected<Friends, std::string> parse_friends(std::string_view body) {

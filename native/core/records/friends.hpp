@@ -1,5 +1,5 @@
 #pragma once
-// The friends roster, friend search, invites, and the profile and password changes.
+// The friends roster, friend search and actions, invites, and the profile and password changes.
 
 #include <array>
 #include <cstdint>
@@ -49,23 +49,32 @@ struct PasswordUpdate {
 
 enum class FriendAction : std::uint8_t { request, accept, decline, cancel, remove };
 
+// The body of every friend action: the action itself travels in the path.
+struct FriendTarget {
+  std::string user_id;
+  friend bool operator==(const FriendTarget&, const FriendTarget&) = default;
+};
+
 json::ReadResult read_into(const json::Value& v, Friends& out);
 json::ReadResult read_into(const json::Value& v, SearchResult& out);
 json::ReadResult read_into(const json::Value& v, RegistrationInvite& out);
 json::ReadResult read_into(const json::Value& v, ProfileUpdate& out);
 json::ReadResult read_into(const json::Value& v, PasswordUpdate& out);
+json::ReadResult read_into(const json::Value& v, FriendTarget& out);
 
 void write_into(std::string& out, const Friends& friends);
 void write_into(std::string& out, const SearchResult& result);
 void write_into(std::string& out, const RegistrationInvite& invite);
 void write_into(std::string& out, const ProfileUpdate& update);
 void write_into(std::string& out, const PasswordUpdate& update);
+void write_into(std::string& out, const FriendTarget& target);
 
 // By name, for the call sites: the bodies sent to the server and the answers given to the page.
 void serialize_friends(std::string& out, const Friends& friends);
 void serialize_search_result(std::string& out, const SearchResult& result);
 void serialize_profile_update(std::string& out, const ProfileUpdate& update);
 void serialize_password_update(std::string& out, const PasswordUpdate& update);
+void serialize_friend_target(std::string& out, const FriendTarget& target);
 
 Expected<Friends, std::string> parse_friends(std::string_view body);
 Expected<SearchResult, std::string> parse_search_result(std::string_view body);

@@ -22,10 +22,6 @@ HttpRequest api_request(const Session& session, std::string_view method, std::st
   return request;
 }
 
-bool is_success(int status) {
-  return status >= 200 && status <= 299;
-}
-
 boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, HttpRequest request,
                                                              IdentityRef captured) {
   std::string token;
@@ -38,7 +34,7 @@ boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, H
   set_bearer(request, token);
   auto response = co_await session.http().send(std::move(request));
   if (!response) co_return fail(to_error_code(response.error()));
-  if (response->status() == 401) {
+  if (response->status() == http_status::unauthorized) {
     auto state = co_await session.lock_state();
     // A 401 for a token that a new sign-in has replaced meanwhile must not end the new session.
     if (*state && (*state)->token == token) {
@@ -53,7 +49,7 @@ boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, H
 boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, std::size_t cap) {
   auto body = co_await read_body_limited(response, cap);
   if (!body) co_return fail(std::move(body).error());
-  if (!is_success(response.status())) co_return fail(api_error_code(*body));
+  if (!http_status::is_success(response.status())) co_return fail(api_error_code(*body));
   auto value = json::parse_canonical(*body);
   if (!value) co_return fail_code(errc::internal);
   co_return std::move(*value);
@@ -63,6 +59,11 @@ boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::s
   auto body = co_await read_body_limited(response, cap);
   if (!body) co_return std::move(body).error();
   co_return api_error_code(*body);
+}
+
+boost::asio::awaitable<Result<void>> expect_no_content(HttpResponse& response, std::size_t cap) {
+  if (response.status() == http_status::no_content) co_return Result<void>{};
+  co_return fail(co_await read_error_code(response, cap));
 }
 
 boost::asio::awaitable<IdentityRef> current_identity(Session& session) {

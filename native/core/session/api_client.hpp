@@ -10,6 +10,7 @@
 
 #include "core/base/error_code.hpp"
 #include "core/http/http_client.hpp"
+#include "core/http/http_status.hpp"
 #include "core/http/read_body.hpp"
 #include "core/json/value.hpp"
 #include "core/session/session.hpp"
@@ -45,7 +46,9 @@ boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, st
 // A failed answer's code, from a body read up to `cap`.
 boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::size_t cap);
 
-bool is_success(int status);
+// For requests whose one success is 204: that answer's body is left unread; any other status, other 2xx
+// included, is the code of a body read up to `cap`.
+boost::asio::awaitable<Result<void>> expect_no_content(HttpResponse& response, std::size_t cap);
 
 boost::asio::awaitable<IdentityRef> current_identity(Session& session);
 boost::asio::awaitable<Result<void>> ensure_same_identity(Session& session, const IdentityRef& captured);

@@ -40,7 +40,7 @@ boost::asio::awaitable<void> keepalive_loop(Session& session, HostWindow& window
     HttpRequest request = api_request(session, "HEAD", "/auth/me");
     set_bearer(request, *token);
     auto response = co_await session.http().send(std::move(request));
-    if (!response || response->status() != 401) continue;
+    if (!response || response->status() != http_status::unauthorized) continue;
 
     auto state = co_await session.lock_state();
     if (*state && (*state)->token == *token) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading an answer that carries one record.
+// Reading an answer that carries one record, and the readers of the records more than one feature is
+// answered with.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstddef>
@@ -22,10 +23,13 @@ boost::asio::awaitable<Result<R>> read_record_answer(HttpResponse& response, std
                                                      Expected<R, std::string> (*parse)(std::string_view)) {
   auto body = co_await read_body_limited(response, cap);
   if (!body) co_return fail(std::move(body).error());
-  if (!is_success(response.status())) co_return fail(api_error_code(*body));
+  if (!http_status::is_success(response.status())) co_return fail(api_error_code(*body));
   auto record = parse(*body);
   if (!record) co_return fail_code(errc::internal);
   co_return std::move(*record);
 }
+
+// The signed-in user's own record: the answer of the profile requests and of the session check.
+boost::asio::awaitable<Result<Profile>> read_profile(HttpResponse& response);
 
 }  // namespace korvel

@@ -22,7 +22,9 @@ boost::asio::awaitable<Result<void>> logout(Session& session) {
   auto response = co_await session.http().send(std::move(request));
   if (!cleared) co_return fail_code(errc::internal);
   if (!response) co_return fail(to_error_code(response.error()));
-  if (response->status() == 204 || response->status() == 401) co_return Result<void>{};
+  // A token the server no longer knows is as ended as one it has just ended.
+  if (response->status() == http_status::no_content || response->status() == http_status::unauthorized)
+    co_return Result<void>{};
   co_return fail(co_await read_error_code(*response, caps::account));
 }
 

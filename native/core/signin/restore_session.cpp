@@ -1,5 +1,5 @@
 #include "core/session/api_client.hpp"
-#include "core/signin/readers.hpp"
+#include "core/session/record_answer.hpp"
 #include "core/signin/signin_commands.hpp"
 
 namespace korvel {
@@ -25,7 +25,7 @@ boost::asio::awaitable<Result<std::optional<User>>> restore(Session& session) {
   auto response = co_await session.http().send(std::move(request));
   // The unconfirmed token stays: token-only commands still work and a later restore tries again.
   if (!response) co_return fail(to_error_code(response.error()));
-  if (response->status() == 401) {
+  if (response->status() == http_status::unauthorized) {
     state->reset();
     if (!co_await persist_token(session, std::nullopt)) co_return fail_code(errc::internal);
     co_return std::optional<User>();

@@ -2,11 +2,15 @@
 
 #include "core/dispatch/host_events.hpp"
 #include "core/session/api_client.hpp"
-#include "core/signin/readers.hpp"
+#include "core/session/record_answer.hpp"
 #include "core/signin/signin_commands.hpp"
 
 namespace korvel {
 namespace {
+
+boost::asio::awaitable<Result<SignedIn>> read_signed_in(HttpResponse& response) {
+  return read_record_answer<SignedIn>(response, caps::account, parse_signed_in);
+}
 
 boost::asio::awaitable<Result<User>> sign_in(Session& session, std::string_view action, std::string body,
                                              bool remember, bool& saved) {

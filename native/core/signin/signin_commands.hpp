@@ -37,13 +37,11 @@ struct RegisterCommand {
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
-struct NoArgs {};
-
 struct RestoreSessionCommand {
   static constexpr std::string_view name = "restore_session";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 
@@ -51,7 +49,7 @@ struct LogoutCommand {
   static constexpr std::string_view name = "logout";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static boost::asio::awaitable<Answer> run(CommandContext& ctx, Args args);
 };
 

@@ -10,25 +10,24 @@
 namespace korvel::testing {
 namespace {
 
-std::span<const CommandEntry> all_commands() {
-  static const std::vector<CommandEntry> table = [] {
-    std::vector<CommandEntry> out = {command_entry<LoginCommand>(), command_entry<RegisterCommand>(),
-                                     command_entry<RestoreSessionCommand>(), command_entry<LogoutCommand>()};
-    for (const auto& entry : account_commands())
-      out.push_back(entry);
-    return out;
-  }();
-  return table;
+// The table is only looked up while the call starts: the command keeps the state, not its entry.
+std::vector<CommandEntry> all_commands(AccountState& account) {
+  std::vector<CommandEntry> out = {command_entry<LoginCommand>(), command_entry<RegisterCommand>(),
+                                   command_entry<RestoreSessionCommand>(), command_entry<LogoutCommand>()};
+  for (const auto& entry : account_commands(account))
+    out.push_back(entry);
+  return out;
 }
 
-std::future<Answer> start_on(CommandContext& ctx, std::string_view name, std::string args_json) {
+std::future<Answer> start_on(CommandContext& ctx, AccountState& account, std::string_view name,
+                             std::string args_json) {
   auto promise = std::make_shared<std::promise<Answer>>();
   auto future = promise->get_future();
   Call c;
   c.command = std::string(name);
   c.body = std::move(args_json);
   c.responder = Responder([promise](Answer a) { promise->set_value(std::move(a)); });
-  if (!handle_invoke(all_commands(), c, ctx)) ADD_FAILURE() << "no such command: " << name;
+  if (!handle_invoke(all_commands(account), c, ctx)) ADD_FAILURE() << "no such command: " << name;
   return future;
 }
 
@@ -47,15 +46,15 @@ AccountTest::AccountTest() {
 }
 
 Answer AccountTest::command(std::string_view name, std::string args_json) {
-  return wait_for(start_on(ctx, name, std::move(args_json)), name);
+  return wait_for(start_on(ctx, account, name, std::move(args_json)), name);
 }
 
 Answer AccountTest::command(Client& client, std::string_view name, std::string args_json) {
-  return wait_for(start_on(client.ctx, name, std::move(args_json)), name);
+  return wait_for(start_on(client.ctx, client.account, name, std::move(args_json)), name);
 }
 
 std::future<Answer> AccountTest::start_command(std::string_view name, std::string args_json) {
-  return start_on(ctx, name, std::move(args_json));
+  return start_on(ctx, account, name, std::move(args_json));
 }
 
 std::unique_ptr<Client> AccountTest::new_client() {

@@ -11,17 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "account/account_state.hpp"
 #include "core/session/session.hpp"
 #include "fake_server/social_state.hpp"
 #include "session_fixture.hpp"
 
 namespace korvel::testing {
 
-// Another user's program against the same server: its own session and credential store.
+// Another user's program against the same server: its own session, credential store and account state.
 struct Client {
   std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
   std::unique_ptr<Session> session;
   CommandContext ctx;
+  AccountState account;
 };
 
 class AccountTest : public SessionTest {
@@ -55,6 +57,8 @@ class AccountTest : public SessionTest {
   static std::string user_id_args(std::string_view action, std::string_view user_id);
 
   fake::SocialState social{auth.accounts()};
+  // The account feature's state of the fixture's own session, as the application would wire it.
+  AccountState account;
 };
 
 }  // namespace korvel::testing

@@ -320,10 +320,21 @@ TEST_F(FriendsTest, AFriendActionWithoutAnIdentityReliesOnTheToken) {
   EXPECT_EQ(requests_to("/v1/friends/request").size(), 1u);
 }
 
+// What other features keep of the friend goes through the account state's hook, once the index is clear.
 TEST_F(FriendsTest, OnlyASuccessfulRemovalOfAUuidForgetsThatFriendsMedia) {
   sign_in_me("gull");
   const Uuid gone = uuid_of("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
   const Uuid stays = uuid_of("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb");
+  struct Forgotten {
+    Uuid peer;
+    const Identity* identity;
+    bool index_still_lists_the_peer;
+  };
+  std::vector<Forgotten> forgotten;  // written on the command pool, read once the command has answered
+  account.peer_forgotten = [&forgotten](Session&, Identity& identity, const Uuid& peer) {
+    forgotten.push_back({peer, &identity, media_index_contains(identity, peer, 1)});
+    return []() -> boost::asio::awaitable<void> { co_return; }();
+  };
   const struct {
     const char* name;
     const char* action;
@@ -351,6 +362,15 @@ TEST_F(FriendsTest, OnlyASuccessfulRemovalOfAUuidForgetsThatFriendsMedia) {
                                                ? std::vector<MediaRef>{{stays, 2}}
                                                : std::vector<MediaRef>{{gone, 1}, {stays, 2}, {gone, 3}};
     EXPECT_EQ(id->media_index.snapshot(), expected);
+    if (c.forgets) {
+      ASSERT_EQ(forgotten.size(), 1u);
+      EXPECT_EQ(forgotten[0].peer, gone);
+      EXPECT_EQ(forgotten[0].identity, id.get());
+      EXPECT_FALSE(forgotten[0].index_still_lists_the_peer);
+    } else {
+      EXPECT_TRUE(forgotten.empty());
+    }
+    forgotten.clear();
     id->media_index.prune({});
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/app_context.hpp"
 #include "app/command_table.hpp"
@@ -148,12 +149,14 @@ TEST(StackThread, AStackThatCannotBeHadIsAFailureAndTheJobDoesNotRun) {
 }
 
 TEST(CommandTable, EveryCommandIsGrantedAndKnownToHaveAHandler) {
+  Features features;
+  const std::vector<CommandEntry> table = command_table(features);
   std::set<std::string_view> names;
-  for (const CommandEntry& entry : command_table()) {
+  for (const CommandEntry& entry : table) {
     EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
     EXPECT_GE(entry.name.size(), kShortestCommandName) << entry.name;
     EXPECT_LE(entry.name.size(), kLongestCommandName) << entry.name;
-    EXPECT_EQ(find_command(command_table(), entry.name), &entry);
+    EXPECT_EQ(find_command(table, entry.name), &entry);
     EXPECT_TRUE(shell::check_call("main", true, entry.name)) << entry.name << " is not granted to the page";
     bool has_handler = false;
     for (const auto& c : shell::app_commands())

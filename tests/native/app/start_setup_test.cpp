@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/setup_app.hpp"
+#include "core/session/identity.hpp"
 #include "fake_server/auth_state.hpp"
 #include "fake_server/certificates.hpp"
 #include "fake_server/fake_server.hpp"
@@ -129,7 +132,7 @@ TEST_F(SetupTest, MakesTheSessionManagedWithoutTouchingTheDisk) {
   EXPECT_EQ(app.context.events, &events);
   EXPECT_EQ(app.context.window, &window);
   EXPECT_EQ(app.session->base_url(), server.base_url());
-  EXPECT_EQ(app.photo_cache_dir, folder.path() / "cache" / "chat-photos-v1");
+  EXPECT_EQ(app.features.chat.photo_cache_dir, folder.path() / "cache" / "chat-photos-v1");
   EXPECT_FALSE(fs::exists(folder.path() / "data"));
   EXPECT_FALSE(fs::exists(folder.path() / "cache"));
   EXPECT_TRUE(server.log().empty()) << "the set-up sends no request";
@@ -158,7 +161,7 @@ TEST_F(SetupTest, WithoutACacheFolderTheApplicationStillSignsIn) {
   SetupPlan p = plan();
   p.dirs.cache = fail(std::string("no cache folder"));
   ASSERT_TRUE(setup_app(app, services, std::move(p)));
-  EXPECT_FALSE(app.photo_cache_dir);
+  EXPECT_FALSE(app.features.chat.photo_cache_dir);
 
   auto added = auth.add_user({"cacheless", "Без кэша", "password-cacheless", 4});
   ASSERT_TRUE(added) << added.error();
@@ -190,6 +193,22 @@ TEST_F(SetupTest, TheDispatcherStartsTableCommandsAndLeavesOthersToTheShell) {
     EXPECT_EQ(a.data, c.data) << c.command;
   }
   EXPECT_EQ(app.calls.count(), 0u) << "every answered call stopped counting";
+}
+
+// The account feature names no other: its removal of a friend reaches the chat's purge through the wiring.
+TEST_F(SetupTest, AFriendsRemovalReachesTheChatsPurge) {
+  ASSERT_TRUE(setup_app(app, services, plan()));
+  ASSERT_TRUE(app.features.account.peer_forgotten);
+  const Uuid peer = *Uuid::parse("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
+  const Uuid other = *Uuid::parse("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb");
+  Identity identity(other);
+  identity.media_index.record({peer, 1});
+  identity.media_index.record({other, 2});
+  boost::asio::co_spawn(app.runtime.commands(),
+                        app.features.account.peer_forgotten(*app.session, identity, peer),
+                        boost::asio::use_future)
+      .get();
+  EXPECT_EQ(identity.media_index.snapshot(), (std::vector<MediaRef>{{other, 2}}));
 }
 
 TEST_F(SetupTest, TheKeepaliveRunsUntilTheWindowIsGone) {

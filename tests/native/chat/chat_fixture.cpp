@@ -16,7 +16,7 @@ std::future<Answer> ChatTest::start_chat(std::string_view name, std::string args
   c.command = std::string(name);
   c.body = std::move(args_json);
   c.responder = Responder([promise](Answer a) { promise->set_value(std::move(a)); });
-  if (!handle_invoke(chat_commands(), c, ctx)) ADD_FAILURE() << "no such chat command: " << name;
+  if (!handle_invoke(chat_commands(chat_state), c, ctx)) ADD_FAILURE() << "no such chat command: " << name;
   return future;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "account_fixture.hpp"
+#include "chat/chat_state.hpp"
 #include "core/json/uuid.hpp"
 #include "fake_server/chat_state.hpp"
 
@@ -33,6 +34,8 @@ class ChatTest : public AccountTest {
   static std::string peer_args(const std::string& peer, const std::string& rest = "");
 
   fake::ChatState chats{auth.accounts(), social.friendship_check()};
+  // The chat feature's state of the fixture's own session.
+  korvel::ChatState chat_state;
 };
 
 }  // namespace korvel::testing

@@ -102,14 +102,12 @@ struct Probe {
   }
 };
 
-struct NoArgs {};
-
 template <bool AfterWait>
 struct Thrower {
   static constexpr std::string_view name = AfterWait ? "throw_late" : "throw_early";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
     if constexpr (AfterWait) co_await yield();
@@ -123,7 +121,7 @@ struct Pair {
   static constexpr std::string_view name = "pair_up";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static inline std::atomic<int> arrived{0};
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
@@ -143,7 +141,7 @@ struct Stuck {
   static constexpr std::string_view name = "stuck";
   static constexpr ResultKind result = ResultKind::json;
   using Args = NoArgs;
-  static constexpr std::array<json::Field<Args>, 0> args{};
+  static constexpr auto& args = kNoArgs;
   static inline std::promise<void>* started = nullptr;
 
   static asio::awaitable<Answer> run(CommandContext&, Args) {
@@ -164,7 +162,29 @@ struct Raw {
   }
 };
 
-void no_spawn(Call&&, CommandContext&) {}
+// A feature's state as its commands see it: the text it holds, and how often a command reached it.
+struct Tally {
+  std::string owner;
+  std::atomic<int> runs{0};
+};
+
+// Answers with the owner of the state its entry was built with.
+struct Counted {
+  static constexpr std::string_view name = "counted";
+  static constexpr ResultKind result = ResultKind::json;
+  using State = Tally;
+  using Args = NoArgs;
+  static constexpr auto& args = kNoArgs;
+
+  static asio::awaitable<Answer> run(CommandContext&, Tally& tally, Args) {
+    ++tally.runs;
+    std::string out;
+    json::write_string(out, tally.owner);
+    co_return Answer::json(std::move(out));
+  }
+};
+
+void no_spawn(Call&&, CommandContext&, void*) {}
 
 // ---- name matching ----
 
@@ -436,6 +456,33 @@ TEST_F(CommandTask, ARawCallTakesTheBodyAndHeaders) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->kind, Answer::Kind::bytes);
   EXPECT_EQ(answer->data, "p1|\x01\x02 not json");
+}
+
+// Two tables that hold the same command, each built with a state of its own, as two applications would.
+TEST_F(CommandTask, ACommandRunsWithTheStateItsEntryWasBuiltWith) {
+  Tally mine{"mine"}, theirs{"theirs"};
+  const CommandEntry my_table[] = {command_entry<Probe>(), command_entry<Counted>(mine)};
+  const CommandEntry their_table[] = {command_entry<Counted>(theirs)};
+  EXPECT_EQ(my_table[0].state, nullptr);
+
+  AnswerLog first, second, third;
+  Call a = make_call("counted", "{}", first);
+  Call b = make_call("counted", "{}", second);
+  Call c = make_call("counted", R"({"ignored":1})", third);
+  ASSERT_TRUE(handle_invoke(my_table, a, ctx_));
+  ASSERT_TRUE(handle_invoke(their_table, b, ctx_));
+  ASSERT_TRUE(handle_invoke(my_table, c, ctx_));
+  for (auto* log : {&first, &third}) {
+    auto answer = log->wait();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->data, R"("mine")");
+  }
+  auto answer = second.wait();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->data, R"("theirs")");
+  runtime_.reset();
+  EXPECT_EQ(mine.runs.load(), 2);
+  EXPECT_EQ(theirs.runs.load(), 1);
 }
 
 TEST_F(CommandTask, AnUnknownNameLeavesTheCallWithTheCaller) {

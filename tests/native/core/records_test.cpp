@@ -538,6 +538,7 @@ TEST(RecordTables, EveryRecordIsWrittenAsItIsRead) {
   expect_round_trip(ProfileUpdate{"d", "n", -300, "s"},
                     R"({"display_name":"d","nickname":"n","avatar_id":-300,"status":"s"})");
   expect_round_trip(PasswordUpdate{"a", "b"}, R"({"current_password":"a","new_password":"b"})");
+  expect_round_trip(FriendTarget{"Some \"Id\""}, R"({"user_id":"Some \"Id\""})");
 
   expect_round_trip(Upload{"a.png", "image/png", "AAAA"},
                     R"({"name":"a.png","mime":"image/png","data":"AAAA"})");
