@@ -1,5 +1,8 @@
 import { useState, type ReactNode } from "react";
 
+import { ChatList } from "../chat/ChatList";
+import { Conversation } from "../chat/Conversation";
+import { useChatRecent } from "../chat/useChatRecent";
 import { FriendCard } from "../social/FriendCard";
 import { FriendsPanel } from "../social/FriendsPanel";
 import { FriendsRoster } from "../social/FriendsRoster";
@@ -30,12 +33,22 @@ export interface HomeProps {
 
 // The signed-in screen: the rail, its divider and the space. This is where every feature's store runs and where
 // its rail list, pane and callbacks are wired in; the pieces below only lay them out.
-export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProps) {
+export function Home({ social, notice, dismiss, signingOut, onLogout, onExpired }: HomeProps) {
   const [pane, setPane] = useState<Pane>("home");
   const [friendCard, setFriendCard] = useState("");
   const [searchFocus, setSearchFocus] = useState(0);
+  const [openChat, setOpenChat] = useState("");
+  const [chatFocus, setChatFocus] = useState(0);
   const { me, people, setActionError } = social;
   const nickname = useNicknameCopy(me.nickname, social.setToast);
+  const chat = useChatRecent({
+    friends: people.friends,
+    ready: social.ready,
+    visible: pane === "chats" || pane === "home",
+    onExpired,
+  });
+  // A chat with somebody who is no friend any more is not shown.
+  const openPeer = pane === "chats" ? people.friends.find((friend) => friend.id === openChat) : undefined;
 
   // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
   // they return.
@@ -53,6 +66,7 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
   // A rail press also resets what its section had open (the chat, the room, the friend card), so a second
   // press of a section returns to its map.
   const navigate = (key: NavKey) => {
+    if (key === "chats") setOpenChat("");
     setFriendCard("");
     switchPane(key);
   };
@@ -68,9 +82,10 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
     setFriendCard(id);
   };
 
-  // The chat feature adds its open peer here; until then writing to a friend leads to the chats section.
-  const openChat = () => {
+  const openChatWith = (id: string) => {
     setFriendCard("");
+    setOpenChat(id);
+    setChatFocus((count) => count + 1);
     switchPane("chats");
   };
 
@@ -81,6 +96,7 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
 
   // Each section's list in the rail, by pane.
   const railLists: Partial<Record<Pane, ReactNode>> = {
+    chats: <ChatList model={chat} active={openChat} open={openChatWith} find={findFriend} />,
     friends: <FriendsRoster social={social} find={findFriend} visit={visitFriend} />,
   };
   // Waiting items per rail section: room invitations, incoming friend requests.
@@ -108,6 +124,19 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
             <WarningBar text={social.syncError} action="Повторить" onAction={social.refresh} />
           )
         )}
+        {openPeer && (
+          <Conversation
+            key={`chat:${openPeer.id}`}
+            focusRequest={chatFocus}
+            me={me}
+            peer={openPeer}
+            friends={people.friends}
+            drafts={chat.drafts}
+            onActivity={chat.refresh}
+            back={() => setOpenChat("")}
+            onExpired={chat.expire}
+          />
+        )}
         {pane === "friends" && (
           <FriendsPanel social={social} copyButton={copyButton} focusSearch={searchFocus} />
         )}
@@ -124,7 +153,7 @@ export function Home({ social, notice, dismiss, signingOut, onLogout }: HomeProp
             key={`friend-card:${cardUser.id}`}
             user={cardUser}
             social={social}
-            write={openChat}
+            onWrite={(user) => openChatWith(user.id)}
             close={closeCard}
           />
         )}

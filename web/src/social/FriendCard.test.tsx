@@ -6,18 +6,19 @@ import { installModalDialogs, pressEscape } from "../test/modal-dialog";
 import { FriendCard } from "./FriendCard";
 import { lev, mira, settle } from "./test-people";
 import { renderWithStore } from "./test-store";
+import type { User } from "../widgets/user";
 import type { Social } from "./useSocial";
 
 beforeAll(installModalDialogs);
 
-function Card({ social, close, write }: { social: Social; close: () => void; write: () => void }) {
+function Card({ social, close, write }: { social: Social; close: () => void; write: (user: User) => void }) {
   const [shown, setShown] = useState(true);
   if (!shown) return null;
   const dismiss = () => {
     close();
     setShown(false);
   };
-  return <FriendCard user={lev} social={social} close={dismiss} write={write} />;
+  return <FriendCard user={lev} social={social} close={dismiss} onWrite={write} />;
 }
 
 async function renderCard() {
@@ -53,6 +54,7 @@ describe("FriendCard", () => {
     const { close, write } = await renderCard();
     fireEvent.click(button("Написать"));
     expect(write).toHaveBeenCalledTimes(1);
+    expect(write).toHaveBeenCalledWith(lev);
     pressEscape(dialog()!);
     expect(close).toHaveBeenCalledTimes(1);
     expect(dialog()).toBeNull();

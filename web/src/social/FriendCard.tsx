@@ -12,12 +12,13 @@ export interface FriendCardProps {
   user: User;
   social: Social;
   close: () => void;
-  write: () => void;
+  // Opens the chat with this friend.
+  onWrite: (user: User) => void;
 }
 
 // A friend's card, modal for as long as `Home` places it. While an action runs it cannot be dismissed, so the
 // outcome of a removal is never lost behind a closed card.
-export function FriendCard({ user, social, close, write }: FriendCardProps) {
+export function FriendCard({ user, social, close, onWrite }: FriendCardProps) {
   const presence = useContext(PresenceContext);
   const [confirming, setConfirming] = useState(false);
   const busy = social.working !== "";
@@ -53,7 +54,7 @@ export function FriendCard({ user, social, close, write }: FriendCardProps) {
         )}
         <div className="choices">
           {!confirming && (
-            <button type="button" className="pixel-btn mint" disabled={busy} onClick={write}>
+            <button type="button" className="pixel-btn mint" disabled={busy} onClick={() => onWrite(user)}>
               <ArtIcon name="chat" />
               <span>Написать</span>
             </button>
