@@ -33,6 +33,9 @@ const tanya = person(8, "tanya", "Таня", 3, "busy");
 const nika = person(9, "nika", "Ника Ветер", 2, "online");
 const stranger = person(10, "new_one", "Новенький", 5, "online");
 
+// The friends a roster starts with, in its order.
+export const standInFriends: readonly StandInUser[] = [lev, mira, dan, kira, sasha];
+
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export type Answer = (args: Record<string, unknown>) => unknown;
@@ -40,7 +43,7 @@ export type Answer = (args: Record<string, unknown>) => unknown;
 export function socialAnswers(query: URLSearchParams, me: StandInUser): Record<string, Answer> {
   const none = query.get("friends") === "none";
   let profile: StandInUser = { ...me };
-  let friends: StandInUser[] = none ? [] : [lev, mira, dan, kira, sasha];
+  let friends: StandInUser[] = none ? [] : [...standInFriends];
   let incoming: StandInUser[] = none ? [] : [oleg, nika];
   let outgoing: StandInUser[] = none ? [] : [tanya];
   const online = new Set([mira.id, dan.id, kira.id, lev.id]);
