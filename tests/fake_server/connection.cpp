@@ -133,6 +133,7 @@ void Connection::answer() {
     // A throwing test handler must not take the server's thread down with it.
     response = Response::error(500, "internal");
   }
+  if (state_->cuts.take(request_.method, request_.path)) response.cut_mid_body = true;
   const bool head = request_.method == "HEAD";
   // A body that does not match its length leaves the connection unusable: the client either waits for bytes
   // that never come or reads the rest as the next answer. Closing makes both show as a cut body, at once.

@@ -55,6 +55,12 @@ void install_control_routes(FakeServer& server, std::shared_ptr<Accounts> accoun
     self->release(gate->method, gate->path);
     return Response::empty(204);
   });
+  server.on("POST", "/test/cut-next", [self](const Request& request) {
+    auto gate = gate_of(request);
+    if (!gate) return Response::error(400, kBadRequest);
+    self->cut_next(gate->method, gate->path);
+    return Response::empty(204);
+  });
   server.on("GET", "/test/waiting", [self](const Request& request) {
     auto gate = gate_of(request);
     if (!gate) return Response::error(400, kBadRequest);

@@ -7,6 +7,7 @@
 //   POST /test/hold?method=M&path=/v1/...   requests to that method and path wait without an answer...
 //   POST /test/release?method=M&path=/v1/...  ...until released; then their handler answers them
 //   GET  /test/waiting?method=M&path=/v1/...  {"waiting":N}: how many are held right now
+//   POST /test/cut-next?method=M&path=/v1/...  the next answer there is cut halfway, after its handler ran
 //
 // Done is 204; a missing or empty parameter, or a path outside /v1/, is 400 {"error":"bad_request"}.
 

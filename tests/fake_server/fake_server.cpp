@@ -155,4 +155,8 @@ std::size_t FakeServer::waiting(std::string method, std::string path) const {
   return impl_->state->gates.waiting(method, path);
 }
 
+void FakeServer::cut_next(std::string method, std::string path) {
+  impl_->state->cuts.cut_next(std::move(method), std::move(path));
+}
+
 }  // namespace korvel::fake

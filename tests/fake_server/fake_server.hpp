@@ -42,6 +42,9 @@ class FakeServer {
   void release(std::string method, std::string path);
   std::size_t waiting(std::string method, std::string path) const;  // requests held right now
 
+  // The next answer to that method and path is cut halfway after its handler ran (cut_mid_body).
+  void cut_next(std::string method, std::string path);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,6 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N]
-// The stateful sign-in, profile and friends server for development and the browser tests. Prints where it
-// listens and the invite codes it issued, one per line, then serves until SIGTERM or SIGINT.
+// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints
+// where it listens and the invite codes it issued, one per line, then serves until SIGTERM or SIGINT.
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
 #include <csignal>
@@ -13,6 +13,7 @@
 
 #include "fake_server/auth_state.hpp"
 #include "fake_server/certificates.hpp"
+#include "fake_server/chat_state.hpp"
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/social_state.hpp"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
   auth.install(server);
   korvel::fake::SocialState social(auth.accounts());
   social.install(server);
+  korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
+  chat.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "fake_server/answer_cuts.hpp"
 #include "fake_server/gates.hpp"
 #include "fake_server/request_log.hpp"
 #include "fake_server/router.hpp"
@@ -15,6 +16,7 @@ struct ServerState {
   Router router;
   RequestLog log;
   Gates gates;
+  AnswerCuts cuts;
   std::atomic<std::size_t> handshakes{0};
 };
 

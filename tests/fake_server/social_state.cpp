@@ -297,4 +297,11 @@ void SocialState::set_can_invite(const std::string& user_id, bool allowed) {
   }
 }
 
+std::function<bool(const std::string&, const std::string&)> SocialState::friendship_check() const {
+  return [graph = graph_](const std::string& a, const std::string& b) {
+    std::lock_guard lock(graph->mutex);
+    return graph->friendships.contains(Graph::friendship(a, b));
+  };
+}
+
 }  // namespace korvel::fake

@@ -5,6 +5,7 @@
 // Presence: a user counts as online while they hold at least one live token, that is from a sign-in until
 // its sign-out or revocation. The roster lists as online only friends, never strangers.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class SocialState {
   void make_friends(const std::string& a, const std::string& b);
   void add_request(const std::string& from, const std::string& to);
   void set_can_invite(const std::string& user_id, bool allowed);  // every user may, until told otherwise
+
+  // Whether two users are friends at the time of the call, for the routes of other features; it keeps the
+  // friendships alive on its own.
+  std::function<bool(const std::string&, const std::string&)> friendship_check() const;
 
   struct Graph;
 

@@ -6,9 +6,15 @@
 namespace korvel {
 
 void MediaIndex::record(const MediaRef& ref) {
+  record_all(std::span(&ref, 1));
+}
+
+void MediaIndex::record_all(std::span<const MediaRef> refs) {
   std::lock_guard lock(mutex_);
-  if (ring_.size() >= kCapacity) ring_.pop_front();
-  ring_.push_back(ref);
+  for (const MediaRef& ref : refs) {
+    if (ring_.size() >= kCapacity) ring_.pop_front();
+    ring_.push_back(ref);
+  }
 }
 
 bool MediaIndex::contains(const Uuid& peer, std::int64_t message_id) const {

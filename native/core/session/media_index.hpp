@@ -34,6 +34,8 @@ class MediaIndex {
 
   // Appends at the back; a full ring drops its front entry first.
   void record(const MediaRef& ref);
+  // The same for each in turn under one hold of the lock, so that a purge sees all of one answer or none.
+  void record_all(std::span<const MediaRef> refs);
   bool contains(const Uuid& peer, std::int64_t message_id) const;
   // Removes every entry of `peer`; the others keep their order.
   void forget_peer(const Uuid& peer);

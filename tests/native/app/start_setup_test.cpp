@@ -180,7 +180,9 @@ TEST_F(SetupTest, TheDispatcherStartsTableCommandsAndLeavesOthersToTheShell) {
       {"login", Answer::Kind::failure, "command login missing required key input"},
       {"Login", Answer::Kind::failure, "refused by the shell"},
       {"restore_session ", Answer::Kind::failure, "refused by the shell"},
-      {"chat_recent", Answer::Kind::failure, "refused by the shell"},
+      {"chat_recent", Answer::Kind::failure, "unauthorized"},
+      // Granted, but handled by no command of this platform.
+      {"choose_screen", Answer::Kind::failure, "refused by the shell"},
   };
   for (const auto& c : cases) {
     Answer a = call(c.command);

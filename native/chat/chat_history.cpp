@@ -1,0 +1,17 @@
+#include "chat/chat_commands.hpp"
+#include "chat/chat_paths.hpp"
+#include "chat/chat_request.hpp"
+#include "core/json/write.hpp"
+#include "core/session/api_client.hpp"
+
+namespace korvel {
+
+boost::asio::awaitable<Answer> ChatHistoryCommand::run(CommandContext& ctx, Args args) {
+  Session& session = *ctx.session;
+  HttpRequest request = api_request(session, "GET", history_path(args.peer, args.before, args.since));
+  auto page = co_await chat_request(session, std::move(request), args.peer, caps::lists);
+  if (!page) co_return Answer::failure(page.error());
+  co_return Answer::json(json::to_text(*page));
+}
+
+}  // namespace korvel

@@ -1,0 +1,21 @@
+#include "fake_server/bearer.hpp"
+
+#include <string_view>
+
+#include "fake_server/text.hpp"
+
+namespace korvel::fake {
+namespace {
+
+constexpr std::string_view kBearer = "bearer ";  // the scheme's name is matched in any case
+
+}  // namespace
+
+std::optional<Account> bearer_account(const Accounts& accounts, const Request& request) {
+  const std::string value = request.header("authorization");
+  if (value.size() <= kBearer.size() || to_lower(value.substr(0, kBearer.size())) != kBearer)
+    return std::nullopt;
+  return accounts.account_of_token(value.substr(kBearer.size()));
+}
+
+}  // namespace korvel::fake
