@@ -92,7 +92,14 @@ test(
       });
 
       await t.test("A's edit reaches B within one poll", async () => {
-        await chooseFromMenu(a, bubble(a, "Привет, Борис!"), "Изменить");
+        // Opened by the pointer, the menu is driven on by the keyboard from its first item.
+        await bubble(a, "Привет, Борис!").click({ button: "right" });
+        const menu = a.getByRole("menu", { name: "Действия с сообщением" });
+        const first = menu.getByRole("menuitem", { name: "Ответить" });
+        await a.waitForFunction((item) => item === document.activeElement, await first.elementHandle());
+        await a.keyboard.press("End");
+        await a.keyboard.press("Enter");
+        await menu.waitFor({ state: "detached", timeout: STEP_MS });
         await conversation(a)
           .locator(".compose-context")
           .getByText("Редактирование", { exact: true })
@@ -230,8 +237,15 @@ test("500 messages of history are read back page by page without a jump", { time
     await bubble(a, "Сообщение 500").waitFor({ timeout: STEP_MS });
     const scroller = conversation(a).locator(".chat-scroll");
     const older = conversation(a).getByRole("button", { name: "Предыдущие сообщения" });
-    // The newest page, scrolled to its end.
-    assert.ok(await scroller.evaluate((s) => s.scrollHeight - s.scrollTop - s.clientHeight < 2));
+    // The newest page, scrolled to its end; it stays there while the composer grows by some lines.
+    const atEnd = () => scroller.evaluate((s) => s.scrollHeight - s.scrollTop - s.clientHeight < 2);
+    assert.ok(await atEnd());
+    await composer(a).fill("первая\nвторая\nтретья\nчетвёртая");
+    await a.waitForFunction(() => document.querySelector(".compose-input").offsetHeight > 80);
+    // The resize is seen a frame later.
+    await a.waitForTimeout(300);
+    assert.ok(await atEnd(), "the newest message stays in view above the grown composer");
+    await composer(a).fill("");
 
     let shown = await bubbles(a).count();
     let pages = 1;

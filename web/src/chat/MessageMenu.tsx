@@ -46,8 +46,12 @@ export function MessageMenu({ target, editable, preview, dismiss, choose }: Mess
     if (!element) return;
     const size = { width: element.offsetWidth, height: element.offsetHeight };
     setPlace(placeMenu(target.x, target.y, size, { width: window.innerWidth, height: window.innerHeight }));
-    element.querySelector<HTMLElement>('[role="menuitem"]')?.focus({ preventScroll: true });
   }, [target]);
+
+  // Only a placed menu is visible, and only a visible item can take the focus.
+  useLayoutEffect(() => {
+    if (place) menu.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus({ preventScroll: true });
+  }, [place]);
 
   // Anything that moves the message or takes the user elsewhere ends the menu.
   useEffect(() => {

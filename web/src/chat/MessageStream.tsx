@@ -59,7 +59,8 @@ export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
     }
   }, [messages]);
 
-  // Content that grows after it was laid out (a picture arriving) keeps the bottom in view as well.
+  // Content that grows after it was laid out (a picture arriving), or a stream that shrinks (the composer
+  // growing by a line), keeps the bottom in view as well.
   useEffect(() => {
     const element = scroller.current;
     if (!element || !content.current || typeof ResizeObserver === "undefined") return;
@@ -67,6 +68,7 @@ export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
       if (stick.current) element.scrollTop = element.scrollHeight;
     });
     observer.observe(content.current);
+    observer.observe(element);
     return () => observer.disconnect();
   }, []);
 

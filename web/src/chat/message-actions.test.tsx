@@ -87,6 +87,20 @@ describe("message menu", () => {
     expect(document.activeElement).toBe(bubble);
   });
 
+  it("takes the focus once it is placed, where its items can be seen", async () => {
+    await renderMessages();
+    const original = HTMLElement.prototype.focus;
+    const shownWhenFocused: string[] = [];
+    vi.spyOn(HTMLElement.prototype, "focus").mockImplementation(function (this: HTMLElement, options) {
+      const menu = this.closest<HTMLElement>('[role="menu"]');
+      if (menu) shownWhenFocused.push(menu.style.visibility || "visible");
+      original.call(this, options);
+    });
+    fireEvent.contextMenu(bubbles()[1]!, { clientX: 40, clientY: 50 });
+    expect(shownWhenFocused).toEqual(["visible"]);
+    expect(document.activeElement!.textContent).toBe("Ответить");
+  });
+
   it("opens on a right click of a message, but not of a button in it", async () => {
     await renderMessages();
     fireEvent.contextMenu(bubbles()[1]!.querySelector(".msg-body")!, { clientX: 40, clientY: 50 });
