@@ -67,7 +67,8 @@ describe("ChatList", () => {
     expect(rowTitles()).toEqual(["Олег · @oleg_77"]);
     fireEvent.keyDown(search(), { key: "Enter", isComposing: true });
     expect(open).not.toHaveBeenCalled();
-    fireEvent.keyDown(search(), { key: "Enter" });
+    // Taken by the list, so that it types nothing into the composer of the chat it opens.
+    expect(fireEvent.keyDown(search(), { key: "Enter" })).toBe(false);
     expect(open).toHaveBeenCalledWith(oleg.id);
 
     fireEvent.change(search(), { target: { value: "_" } });

@@ -47,7 +47,10 @@ export function ChatList({ model, active, open, find }: ChatListProps) {
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
     const only = shown.length === 1 ? shown[0] : undefined;
-    if (only) open(only.user.id);
+    if (!only) return;
+    // The key would go on to type a line break into the composer of the chat it opens.
+    event.preventDefault();
+    open(only.user.id);
   };
 
   return (
