@@ -80,6 +80,8 @@ export class ConversationStore {
   // The id of the oldest message held; newer pages never bring back anything older than it.
   #oldest: number | null = null;
   #polling = false;
+  // A start found a poll of an earlier start still out: a fresh one follows it.
+  #pollOwed = false;
   #submitting = false;
   // The `client_id` of each forward (message id "/" friend id) until it has gone through.
   readonly #forwards = new Map<string, string>();
@@ -148,7 +150,8 @@ export class ConversationStore {
   #startPolling(): void {
     this.#life.onReturn(this.#poll);
     this.#life.every(HISTORY_MS, this.#poll);
-    this.#poll();
+    if (this.#polling) this.#pollOwed = true;
+    else this.#poll();
   }
 
   readonly #poll = (): void => {
@@ -156,6 +159,9 @@ export class ConversationStore {
     this.#polling = true;
     void this.#pollPages(this.#life.token()).finally(() => {
       this.#polling = false;
+      if (!this.#pollOwed) return;
+      this.#pollOwed = false;
+      this.#poll();
     });
   };
 

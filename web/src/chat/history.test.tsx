@@ -1,10 +1,13 @@
-import { fireEvent, screen } from "@testing-library/react";
+import { fireEvent, render, screen } from "@testing-library/react";
+import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { iva, lev, settle } from "../social/test-people";
 import { installFakeBridge } from "../test/fake-bridge";
 import type { ChatPage } from "./chat-records";
+import { Conversation } from "./Conversation";
 import { HISTORY_MS } from "./conversation-store";
+import { DraftBook } from "./drafts";
 import { message, page } from "./test-chat";
 import { advance, bubbles, composeError, renderChat } from "./test-conversation";
 
@@ -87,6 +90,29 @@ describe("history polling", () => {
     fireEvent(document, new Event("visibilitychange"));
     await settle();
     expect(view.bridge.callsOf("chat_history").length).toBe(2);
+  });
+
+  it("shows the first page at once also when the view is started twice, as development mounts it", async () => {
+    const bridge = installFakeBridge();
+    const held = bridge.hold("chat_history");
+    bridge.answer("chat_history", page([10, 11], { cursor: 1 }));
+    render(
+      <StrictMode>
+        <Conversation
+          me={iva}
+          peer={lev}
+          focusRequest={1}
+          friends={[lev]}
+          drafts={new DraftBook()}
+          onActivity={() => {}}
+          onExpired={() => {}}
+        />
+      </StrictMode>,
+    );
+    await held.called;
+    held.resolve(page([10], { cursor: 1 }));
+    await settle();
+    expect(ids()).toEqual([10, 11]);
   });
 
   it("says the chat is loading, then that it is empty", async () => {
