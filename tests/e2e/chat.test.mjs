@@ -181,8 +181,11 @@ test(
       await bubble(b, "Только один раз").waitFor({ timeout: ONE_POLL_MS });
 
       await composer(a).press("Enter");
-      await composeError(a).waitFor({ state: "detached", timeout: STEP_MS });
-      assert.equal(await composer(a).inputValue(), "");
+      // The composer empties once the send has gone through.
+      await a.waitForFunction(() => document.querySelector(".compose-input textarea").value === "", null, {
+        timeout: STEP_MS,
+      });
+      assert.equal(await composeError(a).count(), 0);
       // Several polls later each side still has it once.
       await a.waitForTimeout(2 * ONE_POLL_MS);
       assert.equal(await bubble(a, "Только один раз").count(), 1);
