@@ -9,11 +9,13 @@
 //   ?fill=TEXT          types TEXT into the focused field
 //   ?type=LABEL:TEXT    types TEXT into the field labelled LABEL
 //                       (both just before the last press, or after the only one)
-// The social commands and their options are in social-standin.ts.
+// The social commands and their options are in social-standin.ts, the chat commands in chat-standin.ts.
+// A press also finds a button by its tooltip (a chat list row: "Мира Солнцева · @mira").
 import type { CommandName, WindowOperation } from "../src/core/commands";
 import type { KorvelHost } from "../src/core/host-bridge";
 import type { User } from "../src/widgets/user";
-import { socialAnswers, type Answers } from "./social-standin";
+import { chatAnswers } from "./chat-standin";
+import { socialAnswers, standInFriends, type Answers } from "./social-standin";
 
 const query = new URLSearchParams(location.search);
 
@@ -44,6 +46,7 @@ const windowStandIns = Object.fromEntries(
 const answers: Answers = {
   ...windowStandIns,
   ...socialAnswers(query, user),
+  ...chatAnswers(query, user, standInFriends),
   restore_session: () => (query.get("user") === "none" ? null : user),
   logout: () => null,
   "plugin:event|listen": () => 1,
@@ -107,7 +110,7 @@ const typeAt = presses.length >= 2 ? presses.length - 1 : presses.length;
       if (index === typeAt) typeAll();
       const buttons = [...document.querySelectorAll("button")];
       const named = (b: HTMLButtonElement) =>
-        b.getAttribute("aria-label") === press || b.textContent === press;
+        b.getAttribute("aria-label") === press || b.textContent === press || b.title === press;
       // A rail button with a counter reads "Друзья2": its name is the text before the count.
       const counted = (b: HTMLButtonElement) => b.textContent?.replace(/\d+$/, "") === press;
       if (press !== "") (buttons.find(named) ?? buttons.find(counted))?.click();

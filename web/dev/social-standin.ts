@@ -47,12 +47,15 @@ const tanya = person(8, "tanya", "Таня", 3, "busy");
 const nika = person(9, "nika", "Ника Ветер", 2, "online");
 const stranger = person(10, "new_one", "Новенький", 5, "online");
 
+// The friends a roster starts with, in its order.
+export const standInFriends: readonly User[] = [lev, mira, dan, kira, sasha];
+
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function socialAnswers(query: URLSearchParams, me: User): Required<Pick<Answers, SocialCommand>> {
   const none = query.get("friends") === "none";
   let profile: User = { ...me };
-  let friends: User[] = none ? [] : [lev, mira, dan, kira, sasha];
+  let friends: User[] = none ? [] : [...standInFriends];
   let incoming: User[] = none ? [] : [oleg, nika];
   let outgoing: User[] = none ? [] : [tanya];
   const online = new Set([mira.id, dan.id, kira.id, lev.id]);

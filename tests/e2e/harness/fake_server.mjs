@@ -35,6 +35,9 @@ export async function startFakeServer({ certDir, invites = 2 }) {
     // Requests to that method and API path ("/friends") get no answer until released.
     hold: (method, apiPath) => ask("POST", "hold", gate(method, apiPath)),
     release: (method, apiPath) => ask("POST", "release", gate(method, apiPath)),
+    // The next answer to that method and API path ("/chats/<peer>") stops halfway and its connection
+    // drops, after the server has done what the request asked.
+    cutNext: (method, apiPath) => ask("POST", "cut-next", gate(method, apiPath)),
     // Resolves once `count` such requests are held in the server.
     waitForHeld: async (method, apiPath, { count = 1, ms = 10_000 } = {}) => {
       const deadline = Date.now() + ms;

@@ -4,6 +4,8 @@
 //
 // A command's arguments are the one JSON object the host reads, its result the JSON value it answers with.
 // The record types belong to the features that read them; this file only names them.
+import type { ChatEditArgs, ChatHistoryArgs, ChatSendArgs } from "../chat/chat-api";
+import type { ChatMessage } from "../chat/chat-records";
 import type { LoginInput, RegistrationInput } from "../shell/auth-panel-rules";
 import type { FriendAction, Friends, ProfileUpdate, SearchResult } from "../social/social-records";
 import type { User } from "../widgets/user";
@@ -17,22 +19,6 @@ export type NoArgs = Record<string, never>;
 interface Command<A, R> {
   args: A;
   result: R;
-}
-
-// A chat message to send: the page makes `client_id` once per message and repeats it when it sends again.
-export interface ChatDraft {
-  client_id: string;
-  body: string;
-  reply_to?: number | null;
-  forward?: number | null;
-  media?: ChatUpload | null;
-}
-
-// An attachment sent inside the draft, its bytes in Base64.
-export interface ChatUpload {
-  name: string;
-  mime: string;
-  data: string;
 }
 
 // The window operations of the window bar and their results.
@@ -71,9 +57,9 @@ export type HostCommands = WindowCommands & {
   // The server's chat records pass through the host unread; the chat feature reads them.
   chat_recent: Command<NoArgs, unknown>;
   // `since`: the previous page's cursor (null for the newest page); `before`: the oldest message id held.
-  chat_history: Command<{ peer: string; before?: number | null; since?: number | null }, unknown>;
-  chat_send: Command<{ peer: string; input: ChatDraft }, unknown>;
-  chat_edit: Command<{ peer: string; id: number; text: string }, unknown>;
+  chat_history: Command<ChatHistoryArgs, unknown>;
+  chat_send: Command<ChatSendArgs, ChatMessage>;
+  chat_edit: Command<ChatEditArgs, ChatMessage>;
 
   "plugin:event|listen": Command<{ event: HostEventName }, number>;
   "plugin:event|unlisten": Command<{ event: HostEventName; eventId: number }, null>;

@@ -1,5 +1,8 @@
-import { useState, type ReactNode } from "react";
+import { useCallback, useState, type ReactNode } from "react";
 
+import { ChatList } from "../chat/ChatList";
+import { Conversation } from "../chat/Conversation";
+import { useChatRecent } from "../chat/useChatRecent";
 import type { SignedInSession } from "../core/signed-in-session";
 import { useStore } from "../core/store";
 import { FriendCard } from "../social/FriendCard";
@@ -35,6 +38,7 @@ export interface HomeProps {
 const selectMe = (roster: Roster) => roster.me;
 const selectPeople = (roster: Roster) => roster.people;
 const selectSyncError = (roster: Roster) => roster.syncError;
+const selectReady = (roster: Roster) => roster.ready;
 
 // The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
 // meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
@@ -50,6 +54,18 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
   const working = useStore(actions, (state) => state.working);
   const toastText = useStore(toast);
   const nickname = useNicknameCopy(me.nickname, toast.show);
+  const ready = useStore(roster, selectReady);
+  const [openChat, setOpenChat] = useState("");
+  const [chatFocus, setChatFocus] = useState(0);
+  const expireChat = useCallback(() => void session.expireOn("unauthorized"), [session]);
+  const chat = useChatRecent({
+    friends: people.friends,
+    ready,
+    visible: pane === "chats" || pane === "home",
+    onExpired: expireChat,
+  });
+  // A chat with somebody who is no friend any more is not shown.
+  const openPeer = pane === "chats" ? people.friends.find((friend) => friend.id === openChat) : undefined;
 
   // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
   // they return.
@@ -67,6 +83,7 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
   // A rail press also resets what its section had open (the chat, the room, the friend card), so a second
   // press of a section returns to its map.
   const navigate = (key: NavKey) => {
+    if (key === "chats") setOpenChat("");
     setFriendCard("");
     switchPane(key);
   };
@@ -82,9 +99,10 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
     setFriendCard(id);
   };
 
-  // The chat feature adds its open peer here; until then writing to a friend leads to the chats section.
-  const openChat = () => {
+  const openChatWith = (id: string) => {
     setFriendCard("");
+    setOpenChat(id);
+    setChatFocus((count) => count + 1);
     switchPane("chats");
   };
 
@@ -95,6 +113,7 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
 
   // Each section's list in the rail, by pane.
   const railLists: Partial<Record<Pane, ReactNode>> = {
+    chats: <ChatList model={chat} active={openChat} open={openChatWith} find={findFriend} />,
     friends: <FriendsRoster roster={roster} find={findFriend} visit={visitFriend} />,
   };
   // Waiting items per rail section: room invitations, incoming friend requests.
@@ -119,6 +138,19 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
           <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
         ) : (
           syncError !== "" && <WarningBar text={syncError} action="Повторить" onAction={roster.refresh} />
+        )}
+        {openPeer && (
+          <Conversation
+            key={`chat:${openPeer.id}`}
+            focusRequest={chatFocus}
+            me={me}
+            peer={openPeer}
+            friends={people.friends}
+            drafts={chat.drafts}
+            onActivity={chat.refresh}
+            back={() => setOpenChat("")}
+            onExpired={chat.expire}
+          />
         )}
         {pane === "friends" && (
           <FriendsPanel
@@ -150,7 +182,7 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
             key={`friend-card:${cardUser.id}`}
             user={cardUser}
             actions={actions}
-            write={openChat}
+            onWrite={(user) => openChatWith(user.id)}
             close={closeCard}
           />
         )}

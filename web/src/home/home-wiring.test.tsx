@@ -122,7 +122,7 @@ describe("Home with the social store", () => {
     press("Профиль @lev_2");
     press("Написать");
     expect(card()).toBeNull();
-    expect(document.querySelector('[aria-current="page"]')!.textContent).toBe("Чаты");
+    expect(nav().querySelector('[aria-current="page"]')!.textContent).toBe("Чаты");
   });
 
   it("closes the card when the friend leaves the roster, and does not reopen it on their return", async () => {

@@ -5,19 +5,28 @@ import { beforeAll, describe, expect, it, vi } from "vitest";
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
 import { lev, mira, settle } from "../test/people";
 import { renderWithStore } from "../test/social-store";
+import type { User } from "../widgets/user";
 import type { FriendActions } from "./friend-actions";
 import { FriendCard } from "./FriendCard";
 
 beforeAll(installModalDialogs);
 
-function Card({ actions, close, write }: { actions: FriendActions; close: () => void; write: () => void }) {
+function Card({
+  actions,
+  close,
+  write,
+}: {
+  actions: FriendActions;
+  close: () => void;
+  write: (user: User) => void;
+}) {
   const [shown, setShown] = useState(true);
   if (!shown) return null;
   const dismiss = () => {
     close();
     setShown(false);
   };
-  return <FriendCard user={lev} actions={actions} close={dismiss} write={write} />;
+  return <FriendCard user={lev} actions={actions} close={dismiss} onWrite={write} />;
 }
 
 async function renderCard() {
@@ -55,6 +64,7 @@ describe("FriendCard", () => {
     const { close, write } = await renderCard();
     fireEvent.click(button("Написать"));
     expect(write).toHaveBeenCalledTimes(1);
+    expect(write).toHaveBeenCalledWith(lev);
     pressEscape(dialog()!);
     expect(close).toHaveBeenCalledTimes(1);
     expect(dialog()).toBeNull();

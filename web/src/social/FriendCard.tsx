@@ -13,12 +13,13 @@ export interface FriendCardProps {
   user: User;
   actions: FriendActions;
   close: () => void;
-  write: () => void;
+  // Opens the chat with this friend.
+  onWrite: (user: User) => void;
 }
 
 // A friend's card, modal for as long as `Home` places it. While an action runs it cannot be dismissed, so the
 // outcome of a removal is never lost behind a closed card.
-export function FriendCard({ user, actions, close, write }: FriendCardProps) {
+export function FriendCard({ user, actions, close, onWrite }: FriendCardProps) {
   const presence = useContext(PresenceContext);
   const [confirming, setConfirming] = useState(false);
   const busy = useStore(actions, (state) => state.working) !== "";
@@ -55,7 +56,7 @@ export function FriendCard({ user, actions, close, write }: FriendCardProps) {
         )}
         <div className="choices">
           {!confirming && (
-            <button type="button" className="pixel-btn mint" disabled={busy} onClick={write}>
+            <button type="button" className="pixel-btn mint" disabled={busy} onClick={() => onWrite(user)}>
               <ArtIcon name="chat" />
               <span>Написать</span>
             </button>

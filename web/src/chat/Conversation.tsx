@@ -1,0 +1,108 @@
+import { useCallback, useEffect, useState } from "react";
+
+import { useStore } from "../core/store";
+import { Icon } from "../widgets/Icon";
+import type { User } from "../widgets/user";
+import { messagePreview, type ChatMessage } from "./chat-records";
+import { conversationTexts as texts } from "./chat-texts";
+import { ChatHeader } from "./ChatHeader";
+import { Composer } from "./Composer";
+import { ConversationStore, type ConversationState } from "./conversation-store";
+import type { DraftBook } from "./drafts";
+import { ForwardDialog } from "./ForwardDialog";
+import { MessageMenu, type MenuAction, type MenuTarget } from "./MessageMenu";
+import { MessageStream } from "./MessageStream";
+import "./Conversation.css";
+
+export interface ConversationProps {
+  me: User;
+  peer: User;
+  // Grows each time the chat is opened.
+  focusRequest: number;
+  // The forward targets.
+  friends: readonly User[];
+  back?: () => void;
+  // Starts a call with the partner; without it the header has no call button.
+  dial?: () => void;
+  callBusy?: boolean;
+  onExpired: () => void;
+  drafts: DraftBook;
+  // The recent list's refresh.
+  onActivity: () => void;
+}
+
+const selectMessages = (state: ConversationState) => state.messages;
+const selectSending = (state: ConversationState) => state.sending;
+const selectForwarding = (state: ConversationState) => state.forwarding;
+const selectHistoryError = (state: ConversationState) => state.historyError;
+
+// The open one-to-one chat. The home places one per opened peer, so everything here starts fresh for each.
+export function Conversation(props: ConversationProps) {
+  const { me, peer, friends, back, dial, callBusy = false, focusRequest, onActivity, onExpired } = props;
+  const [store] = useState(() => new ConversationStore({ me, peer, drafts: props.drafts }));
+  useEffect(() => store.setCallbacks({ onActivity, onExpired }), [store, onActivity, onExpired]);
+  useEffect(() => {
+    store.start();
+    return () => store.dispose();
+  }, [store]);
+
+  const messages = useStore(store.state, selectMessages);
+  const sending = useStore(store.state, selectSending);
+  const forwarding = useStore(store.state, selectForwarding);
+  const historyError = useStore(store.state, selectHistoryError);
+  const [menu, setMenu] = useState<MenuTarget | null>(null);
+
+  // A menu goes while a send runs, and with its message.
+  const menuMessage = menu && !sending ? messages.find((message) => message.id === menu.id) : undefined;
+
+  const openMenu = useCallback(
+    (message: ChatMessage, x: number, y: number, trigger: HTMLElement) => {
+      if (!store.state.getSnapshot().sending) setMenu({ id: message.id, x, y, trigger });
+    },
+    [store],
+  );
+  const dismissMenu = useCallback(() => setMenu(null), []);
+
+  const choose = (action: MenuAction) => {
+    if (!menuMessage) return;
+    if (action === "reply") store.replyTo(menuMessage);
+    else if (action === "forward") store.openForward(menuMessage);
+    else store.startEdit(menuMessage);
+  };
+
+  return (
+    <section className="conversation">
+      <ChatHeader peer={peer} back={back}>
+        {dial && (
+          <button
+            type="button"
+            className="pixel-btn mint personal-dial"
+            aria-label={texts.call}
+            title={texts.call}
+            disabled={callBusy}
+            onClick={dial}
+          >
+            <Icon name="hangup" />
+          </button>
+        )}
+      </ChatHeader>
+      {historyError !== "" && (
+        <p className="form-error history-error" role="alert">
+          {historyError}
+        </p>
+      )}
+      <MessageStream store={store} me={me} peer={peer} onMenu={openMenu} />
+      <Composer store={store} me={me} peer={peer} focusRequest={focusRequest} />
+      {forwarding && <ForwardDialog store={store} message={forwarding} friends={friends} />}
+      {menu && menuMessage && (
+        <MessageMenu
+          target={menu}
+          editable={menuMessage.sender === me.id && !menuMessage.forwarded_from}
+          preview={messagePreview(menuMessage) || texts.attachment}
+          dismiss={dismissMenu}
+          choose={choose}
+        />
+      )}
+    </section>
+  );
+}
