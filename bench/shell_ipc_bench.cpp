@@ -11,14 +11,15 @@
 #include <random>
 #include <string>
 
-#include "shell/browser/browser_profile.hpp"
-#include "shell/browser/devtools_client.hpp"
-#include "shell/browser/json_fields.hpp"
-#include "shell/browser/shell.hpp"
+#include "shell/chromium/browser_profile.hpp"
+#include "shell/chromium/devtools_client.hpp"
+#include "shell/chromium/json_fields.hpp"
+#include "shell/chromium/test_driver.hpp"
+#include "shell/host/shell.hpp"
 
 namespace shell = korvel::shell;
 namespace asio = boost::asio;
-using shell::json;
+using shell::chromium::json;
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,7 +77,7 @@ window.bench = async () => {
 }  // namespace
 
 int main() {
-  if (!shell::find_browser({})) {
+  if (!shell::chromium::find_browser({})) {
     std::puts("shell_ipc_bench: no Chromium installed, nothing measured");
     return 0;
   }
@@ -102,7 +103,9 @@ int main() {
     return korvel::fail("Command " + std::string(key) + " not allowed by ACL");
   };
   config.test.headless = true;
-  config.test.on_navigated = [&results](shell::DevtoolsClient& client, const std::string& session) {
+  config.test.on_navigated = [&results](shell::TestDriver& driver) {
+    shell::chromium::DevtoolsClient& client = driver.client;
+    const std::string session = driver.page_session;
     asio::co_spawn(
         client.executor(),
         [&client, session, &results]() -> asio::awaitable<void> {

@@ -2,13 +2,9 @@
 
 #include "shell/acl/grants.hpp"
 #include "shell/assets/resolve.hpp"
+#include "shell/host/main_label.hpp"
 
 namespace korvel::app {
-namespace {
-
-constexpr std::string_view kMainLabel = "main";
-
-}  // namespace
 
 Expected<AppContext, std::string> build_app_context(std::span<const shell::EmbeddedAsset> assets) {
   auto config = build_app_config();
@@ -27,7 +23,7 @@ Expected<AppContext, std::string> build_app_context(std::span<const shell::Embed
 
 void remove_main_decorations(AppConfig& config) {
   for (WindowConfig& window : config.windows) {
-    if (window.label == kMainLabel) {
+    if (window.label == shell::kMainLabel) {
       window.decorations = false;
       return;
     }
@@ -36,7 +32,7 @@ void remove_main_decorations(AppConfig& config) {
 
 const WindowConfig* main_window(const AppConfig& config) {
   for (const WindowConfig& window : config.windows) {
-    if (window.label == kMainLabel) return &window;
+    if (window.label == shell::kMainLabel) return &window;
   }
   return nullptr;
 }

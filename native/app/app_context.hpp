@@ -1,6 +1,7 @@
 #pragma once
-// Everything the shell is given that is fixed at build time: the configuration, the checked permission
-// tables and the page's files. Built once, before the shell exists.
+// What start-up builds and checks once, before the shell exists: the configuration and the page's files, each
+// window's start file found among them, and the permission tables checked. The shell itself is given what
+// app_shell_config.hpp makes of the configuration's window "main".
 
 #include <span>
 #include <string>

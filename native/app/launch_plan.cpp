@@ -1,8 +1,8 @@
 #include "app/launch_plan.hpp"
 
+#include "app/app_shell_config.hpp"
 #include "app/config/endpoints.hpp"
 #include "app/config/identity.hpp"
-#include "shell/browser/app_shell_config.hpp"
 
 #ifdef KORVEL_TEST_HOOKS
 #include "app/test_hooks.hpp"
@@ -22,10 +22,10 @@ void apply_to_shell(const TestSettings& test, shell::ShellConfig& config) {
   // The page never talks to a test server itself: nothing but the intercepted origins may load.
   if (test.chat_url) config.remote_host.clear();
   config.test.headless = test.headless;
-  if (test.headless) config.frame = nullptr;  // there is no window to find
+  if (test.headless) config.native_window = nullptr;  // there is no window to find
   config.test.fake_media = test.fake_media;
   config.test.debugging_port = test.devtools_port;
-  if (test.browser_log) config.browser_log = *test.browser_log;
+  if (test.browser_log) config.engine_log = *test.browser_log;
 }
 #endif
 
@@ -41,7 +41,7 @@ Expected<LaunchPlan, std::string> plan_launch(const Environment& env, const Wind
   apply_to_setup(*test, plan.setup);
 #endif
   if (!plan.setup.dirs.data) return fail(plan.setup.dirs.data.error());
-  plan.shell = shell::app_shell_config(*plan.setup.dirs.data, main);
+  plan.shell = app_shell_config(*plan.setup.dirs.data, main);
 #ifdef KORVEL_TEST_HOOKS
   apply_to_shell(*test, plan.shell);
 #endif

@@ -9,7 +9,7 @@
 #include "app/environment.hpp"
 #include "app/setup_app.hpp"
 #include "core/base/expected.hpp"
-#include "shell/browser/shell_config.hpp"
+#include "shell/host/shell_config.hpp"
 
 namespace korvel::app {
 

@@ -12,7 +12,7 @@
 #include "app/launch_plan.hpp"
 #include "app/setup_app.hpp"
 #include "app/stack_thread.hpp"
-#include "shell/browser/shell.hpp"
+#include "shell/host/shell.hpp"
 
 namespace korvel::app {
 namespace {

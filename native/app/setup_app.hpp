@@ -10,7 +10,7 @@
 #include "core/dispatch/call.hpp"
 #include "core/http/http_client.hpp"
 #include "core/session/keepalive.hpp"
-#include "shell/browser/shell_config.hpp"
+#include "shell/host/shell_config.hpp"
 
 namespace korvel::app {
 

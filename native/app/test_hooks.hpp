@@ -9,7 +9,7 @@
 //   KORVEL_TEST_CA_FILE=FILE     one more certificate authority (PEM) to trust, besides the system's store
 //   KORVEL_TEST_DATA_DIR=DIR     the application's data folder itself (marker, browser profile), for
 //                                isolation
-//   KORVEL_TEST_HEADLESS=1       the browser without a window, and no native frame
+//   KORVEL_TEST_HEADLESS=1       the browser without a window, and no native window
 //   KORVEL_TEST_FAKE_MEDIA=1     fake capture devices, every capture prompt accepted
 //   KORVEL_TEST_DEVTOOLS_PORT=1  a DevTools port on 127.0.0.1 beside the pipe, for Playwright; the browser
 //                                writes it to DIR/webview/DevToolsActivePort

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/config/identity.hpp"
+#include "shell/host/main_label.hpp"
 
 namespace korvel::app {
 
@@ -71,7 +72,7 @@ struct WindowConfig {
 };
 
 inline constexpr WindowConfig kMainWindow{
-    .label = "main",
+    .label = shell::kMainLabel,
     .start_page = "index.html",
     .title = kProductName,
     .inner_size = {1152, 748},
@@ -80,7 +81,8 @@ inline constexpr WindowConfig kMainWindow{
     .background = {0x13, 0x2B, 0x46, 0xFF},
 };
 
-// The browser is started with --class=<this>, and the window layer finds its window by this WM_CLASS.
+// The name the desktop knows the window by: the engine gives it to its window (on X11 the browser is started
+// with --class=<this>), and the native window finds the window by it.
 inline constexpr std::string_view kWindowClass = "korvel-zari";
 
 }  // namespace korvel::app

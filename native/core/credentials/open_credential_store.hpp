@@ -1,5 +1,6 @@
 #pragma once
-// The store the program runs with: marker in the local data directory, token in the Secret Service.
+// The store the program runs with: marker in the local data directory, token in the platform's secret
+// storage (the Secret Service on Linux).
 
 #include <filesystem>
 #include <memory>

@@ -2,6 +2,7 @@
 // The platform's secret storage, reduced to what the credential store needs: one opaque secret per target
 // name.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,9 @@ class SecretBackend {
   // Deletes the secret under `target`; a target with no secret is success.
   virtual CredentialResult<void> remove(std::string_view target) = 0;
 };
+
+// The platform's secret storage for this application; defined by the backend that the platform's CMake file
+// builds korvel_credentials with.
+std::shared_ptr<SecretBackend> make_secret_backend(std::string_view application_identifier);
 
 }  // namespace korvel

@@ -60,6 +60,10 @@ class ItemQuery {
 
 }  // namespace
 
+std::shared_ptr<SecretBackend> make_secret_backend(std::string_view application_identifier) {
+  return std::make_shared<SecretServiceBackend>(application_identifier);
+}
+
 SecretServiceBackend::SecretServiceBackend(std::string_view application_identifier)
     : schema_name_(std::string(application_identifier).append(kSchemaSuffix)) {}
 

@@ -22,10 +22,6 @@ std::string not_allowed_text(std::string_view key) {
   return "Command " + std::string(key) + " not allowed by ACL";
 }
 
-std::string not_found_text(std::string_view key) {
-  return "Command " + std::string(key) + " not found";
-}
-
 AclDecision check_call(std::string_view window_label, bool local_page, std::string_view key) {
   const Grant* grant = find_grant(key);
   bool allowed = grant && context_applies(grant->context, local_page) &&

@@ -15,8 +15,7 @@ using AclDecision = Expected<void, std::string>;
 // and one of whose window patterns matches `window_label`. Keys are compared exactly as written.
 AclDecision check_call(std::string_view window_label, bool local_page, std::string_view key);
 
-// The shell's two refusal texts. Neither is an error code, so the page shows its text for an unknown failure.
+// The tables' refusal text. No error code, so the page shows its text for an unknown failure.
 std::string not_allowed_text(std::string_view key);  // "Command <key> not allowed by ACL"
-std::string not_found_text(std::string_view key);    // "Command <key> not found": granted, but no handler
 
 }  // namespace korvel::shell

@@ -4,14 +4,14 @@
 #include <array>
 #include <vector>
 
-#include "app/config/window_config.hpp"
 #include "shell/acl/app_commands.hpp"
 #include "shell/acl/glob.hpp"
+#include "shell/host/main_label.hpp"
 
 namespace korvel::shell {
 namespace {
 
-constexpr std::array<std::string_view, 1> kMainOnly{app::kMainWindow.label};
+constexpr std::array<std::string_view, 1> kMainOnly{kMainLabel};
 
 // Subscribing to host events, and the window bar's buttons and drag region. No other plugin operation,
 // no event emission from the page and none of the updater's own commands.

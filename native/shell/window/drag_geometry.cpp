@@ -5,23 +5,22 @@
 namespace korvel::shell {
 namespace {
 
-bool moves_left_side(ResizeDirection e) {
-  return e == ResizeDirection::top_left || e == ResizeDirection::left || e == ResizeDirection::bottom_left;
+bool moves_left_side(ResizeEdge e) {
+  return e == ResizeEdge::top_left || e == ResizeEdge::left || e == ResizeEdge::bottom_left;
 }
-bool moves_right_side(ResizeDirection e) {
-  return e == ResizeDirection::top_right || e == ResizeDirection::right || e == ResizeDirection::bottom_right;
+bool moves_right_side(ResizeEdge e) {
+  return e == ResizeEdge::top_right || e == ResizeEdge::right || e == ResizeEdge::bottom_right;
 }
-bool moves_top_side(ResizeDirection e) {
-  return e == ResizeDirection::top_left || e == ResizeDirection::top || e == ResizeDirection::top_right;
+bool moves_top_side(ResizeEdge e) {
+  return e == ResizeEdge::top_left || e == ResizeEdge::top || e == ResizeEdge::top_right;
 }
-bool moves_bottom_side(ResizeDirection e) {
-  return e == ResizeDirection::bottom_left || e == ResizeDirection::bottom ||
-         e == ResizeDirection::bottom_right;
+bool moves_bottom_side(ResizeEdge e) {
+  return e == ResizeEdge::bottom_left || e == ResizeEdge::bottom || e == ResizeEdge::bottom_right;
 }
 
 }  // namespace
 
-WindowRect dragged_rect(const WindowRect& start, std::optional<ResizeDirection> edge, long dx, long dy,
+WindowRect dragged_rect(const WindowRect& start, std::optional<ResizeEdge> edge, long dx, long dy,
                         long min_width, long min_height) {
   if (!edge) return {start.x + dx, start.y + dy, start.width, start.height};
   min_width = std::max(min_width, 1L);

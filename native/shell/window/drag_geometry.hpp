@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/window/resize_direction.hpp"
+#include "shell/window/resize_edge.hpp"
 
 namespace korvel::shell {
 
@@ -24,7 +24,7 @@ struct PointerSample {
 
 // `edge` empty: a move. A resized side stops at the minimum size (at least 1 x 1), and the opposite side
 // stays where it was.
-WindowRect dragged_rect(const WindowRect& start, std::optional<ResizeDirection> edge, long dx, long dy,
+WindowRect dragged_rect(const WindowRect& start, std::optional<ResizeEdge> edge, long dx, long dy,
                         long min_width, long min_height);
 
 }  // namespace korvel::shell

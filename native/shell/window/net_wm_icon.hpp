@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/expected.hpp"
-#include "shell/window/window_platform.hpp"
+#include "shell/window/native_window.hpp"
 
 namespace korvel::shell {
 

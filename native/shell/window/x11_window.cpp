@@ -244,8 +244,8 @@ WindowResult X11Window::start_move() {
   return start_drag(std::nullopt, "start_move");
 }
 
-WindowResult X11Window::start_resize(ResizeDirection direction) {
-  return start_drag(direction, "start_resize");
+WindowResult X11Window::start_resize(ResizeEdge edge) {
+  return start_drag(edge, "start_resize");
 }
 
 void X11Window::finish_drag() {
@@ -266,7 +266,7 @@ std::optional<PointerSample> X11Window::pointer() {
   return PointerSample{root_x, root_y, (buttons & Button1Mask) != 0};
 }
 
-WindowResult X11Window::start_drag(std::optional<ResizeDirection> edge, const char* operation) {
+WindowResult X11Window::start_drag(std::optional<ResizeEdge> edge, const char* operation) {
   std::lock_guard control(drag_control_);
   // A new press ends whatever drag is left; that one's button has come up already.
   stop_drag();
@@ -280,7 +280,7 @@ WindowResult X11Window::start_drag(std::optional<ResizeDirection> edge, const ch
   return start_host_drag(edge, *at, operation);
 }
 
-WindowResult X11Window::send_move_resize(std::optional<ResizeDirection> edge, PointerSample at,
+WindowResult X11Window::send_move_resize(std::optional<ResizeEdge> edge, PointerSample at,
                                          const char* operation) {
   XErrorTrap trap(display_, operation);
   Window root = DefaultRootWindow(display_);
@@ -304,7 +304,7 @@ WindowResult X11Window::send_move_resize(std::optional<ResizeDirection> edge, Po
   return trap.check();
 }
 
-WindowResult X11Window::start_host_drag(std::optional<ResizeDirection> edge, PointerSample at,
+WindowResult X11Window::start_host_drag(std::optional<ResizeEdge> edge, PointerSample at,
                                         const char* operation) {
   XErrorTrap trap(display_, operation);
   XWindowAttributes attributes{};
@@ -336,7 +336,7 @@ WindowResult X11Window::start_host_drag(std::optional<ResizeDirection> edge, Poi
   return {};
 }
 
-void X11Window::follow_pointer(WindowRect start, PointerSample from, std::optional<ResizeDirection> edge,
+void X11Window::follow_pointer(WindowRect start, PointerSample from, std::optional<ResizeEdge> edge,
                                long min_width, long min_height) {
   auto deadline = std::chrono::steady_clock::now() + kMaxDrag;
   WindowRect shown = start;

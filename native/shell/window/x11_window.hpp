@@ -1,5 +1,6 @@
 #pragma once
-// The browser's top-level window on an X11 display, driven over a connection of the host's own.
+// The browser's top-level window on an X11 display, driven over a connection of the host's own: what the X11
+// backend (x11_frame.hpp) does to the window once it has found it.
 
 #include <sys/types.h>
 
@@ -14,11 +15,14 @@
 
 #include "core/base/expected.hpp"
 #include "shell/window/drag_geometry.hpp"
-#include "shell/window/window_platform.hpp"
+#include "shell/window/native_window.hpp"
 
 struct _XDisplay;
 
 namespace korvel::shell {
+
+// Failures carry a text for the log; none of them reaches the page.
+using WindowResult = Expected<void, std::string>;
 
 // Which window is the browser's. Every criterion given must hold; at least one must be given.
 struct WindowQuery {
@@ -58,39 +62,37 @@ struct ScreenPoint {
 // The same place centre() moves a frameless window to.
 Expected<ScreenPoint, std::string> centred_origin(const std::string& display, int width, int height);
 
-class X11Window final : public WindowPlatform {
+class X11Window final {
  public:
   // Opens a connection and waits until a mapped top-level window fits the query.
   static Expected<std::unique_ptr<X11Window>, std::string> find(const WindowQuery& query,
                                                                 X11Options options = {});
-  ~X11Window() override;
+  ~X11Window();
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
   unsigned long id() const { return window_; }
 
-  WindowResult set_frameless() override;
+  WindowResult set_frameless();
   // Both parts of WM_CLASS; only pagers and task bars still read it once the window is mapped.
   WindowResult set_class(const std::string& name);
-  WindowResult set_min_size(int width, int height) override;
-  WindowResult centre() override;
-  WindowResult set_icon(std::span<const IconImage> images) override;
-  WindowResult start_move() override;
-  WindowResult start_resize(ResizeDirection direction) override;
-  Expected<bool, std::string> is_maximized() override;
+  WindowResult set_min_size(int width, int height);
+  WindowResult centre();
+  WindowResult set_icon(std::span<const IconImage> images);
+  WindowResult start_move();
+  WindowResult start_resize(ResizeEdge edge);
+  Expected<bool, std::string> is_maximized();
 
   // Waits until a host drag in progress has ended (the button came up, or the window went away).
   void finish_drag();
 
  private:
   X11Window(_XDisplay* display, unsigned long window, X11Options options);
-  WindowResult start_drag(std::optional<ResizeDirection> edge, const char* operation);
-  WindowResult send_move_resize(std::optional<ResizeDirection> edge, PointerSample pointer,
-                                const char* operation);
-  WindowResult start_host_drag(std::optional<ResizeDirection> edge, PointerSample pointer,
-                               const char* operation);
-  void follow_pointer(WindowRect start, PointerSample from, std::optional<ResizeDirection> edge,
-                      long min_width, long min_height);
+  WindowResult start_drag(std::optional<ResizeEdge> edge, const char* operation);
+  WindowResult send_move_resize(std::optional<ResizeEdge> edge, PointerSample pointer, const char* operation);
+  WindowResult start_host_drag(std::optional<ResizeEdge> edge, PointerSample pointer, const char* operation);
+  void follow_pointer(WindowRect start, PointerSample from, std::optional<ResizeEdge> edge, long min_width,
+                      long min_height);
   std::optional<PointerSample> pointer();  // with mutex_ held
   void stop_drag();                        // with drag_control_ held
 

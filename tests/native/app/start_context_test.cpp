@@ -12,13 +12,14 @@
 
 #include "app/app_context.hpp"
 #include "app/command_table.hpp"
+#include "app/icon/app_icon.hpp"
 #include "app/launch_plan.hpp"
 #include "app/stack_thread.hpp"
 #include "core/dispatch/dispatcher.hpp"
 #include "shell/acl/app_commands.hpp"
 #include "shell/acl/check_call.hpp"
 #include "shell/assets/resolve.hpp"
-#include "shell/browser/x11_frame.hpp"
+#include "shell/window/x11_frame.hpp"
 
 namespace korvel::app {
 namespace {
@@ -75,7 +76,7 @@ TEST(LaunchPlan, TheShellRunsWithTheConfiguredWindow) {
     const WindowConfig& window;
     shell::WindowSettings shell_window;
     shell::WebViewSettings web_view;
-    shell::X11FrameSettings frame;
+    shell::NativeWindowSettings frame;
   } cases[] = {
       {"the application's own",
        *main,
@@ -103,18 +104,26 @@ TEST(LaunchPlan, TheShellRunsWithTheConfiguredWindow) {
     EXPECT_EQ(shell.window.width, c.shell_window.width) << c.name;
     EXPECT_EQ(shell.window.height, c.shell_window.height) << c.name;
     EXPECT_EQ(shell.window.background, c.shell_window.background) << c.name;
-    EXPECT_EQ(shell.window.wm_class, c.shell_window.wm_class) << c.name;
+    EXPECT_EQ(shell.window.app_id, c.shell_window.app_id) << c.name;
     EXPECT_EQ(shell.web_view.zoom, c.web_view.zoom) << c.name;
     EXPECT_EQ(shell.web_view.extensions, c.web_view.extensions) << c.name;
     EXPECT_EQ(shell.web_view.autofill, c.web_view.autofill) << c.name;
-    const auto* frame = dynamic_cast<const shell::X11Frame*>(shell.frame.get());
+    const auto* frame = dynamic_cast<const shell::X11Frame*>(shell.native_window.get());
     ASSERT_NE(frame, nullptr) << c.name;
-    EXPECT_EQ(frame->settings().wm_class, c.frame.wm_class) << c.name;
+    EXPECT_EQ(frame->settings().app_id, c.frame.app_id) << c.name;
     EXPECT_EQ(frame->settings().min_width, c.frame.min_width) << c.name;
     EXPECT_EQ(frame->settings().min_height, c.frame.min_height) << c.name;
     EXPECT_EQ(frame->settings().frameless, c.frame.frameless) << c.name;
     EXPECT_EQ(frame->settings().centred, c.frame.centred) << c.name;
     EXPECT_EQ(frame->settings().background, c.frame.background) << c.name;
+    // The window shows the application's own icon, in every size it is made in.
+    const auto icon = app_icon();
+    ASSERT_EQ(frame->settings().icon.size(), icon.size()) << c.name;
+    for (std::size_t i = 0; i < icon.size(); ++i) {
+      EXPECT_EQ(frame->settings().icon[i].width, icon[i].size) << c.name;
+      EXPECT_EQ(frame->settings().icon[i].height, icon[i].size) << c.name;
+      EXPECT_EQ(frame->settings().icon[i].rgba.data(), icon[i].rgba.data()) << c.name;
+    }
   }
   if (saved_display)
     ::setenv("DISPLAY", saved_display->c_str(), 1);

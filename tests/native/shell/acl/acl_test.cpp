@@ -148,7 +148,6 @@ TEST(CheckCall, RefusesEveryKeyForAnotherWindowOrAForeignPage) {
 TEST(CheckCall, RefusalTexts) {
   EXPECT_EQ(not_allowed_text("plugin:window|set_title"),
             "Command plugin:window|set_title not allowed by ACL");
-  EXPECT_EQ(not_found_text("list_audio_outputs"), "Command list_audio_outputs not found");
 }
 
 }  // namespace

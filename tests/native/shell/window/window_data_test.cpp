@@ -5,25 +5,25 @@
 
 #include "shell/window/motif_hints.hpp"
 #include "shell/window/net_wm_icon.hpp"
-#include "shell/window/resize_direction.hpp"
+#include "shell/window/resize_edge.hpp"
 
 namespace korvel::shell {
 namespace {
 
-TEST(ResizeDirection, NamesMapToTheManagersEdgeNumbers) {
+TEST(ResizeEdge, NamesMapToTheManagersEdgeNumbers) {
   struct Case {
     std::string_view name;
     int code;
   };
   const Case cases[] = {{"nw", 0}, {"n", 1}, {"ne", 2}, {"e", 3}, {"se", 4}, {"s", 5}, {"sw", 6}, {"w", 7}};
   for (const Case& c : cases) {
-    auto d = parse_resize_direction(c.name);
+    auto d = parse_resize_edge(c.name);
     ASSERT_TRUE(d) << c.name;
     EXPECT_EQ(static_cast<int>(*d), c.code) << c.name;
-    EXPECT_EQ(resize_direction_name(*d), c.name);
+    EXPECT_EQ(resize_edge_name(*d), c.name);
   }
   for (std::string_view bad : {"", "N", "north", "nn", "move", "se ", "8"}) {
-    EXPECT_FALSE(parse_resize_direction(bad)) << bad;
+    EXPECT_FALSE(parse_resize_edge(bad)) << bad;
   }
 }
 

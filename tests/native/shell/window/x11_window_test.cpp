@@ -222,19 +222,19 @@ TEST_F(X11WindowTest, HostDragMovesWithThePointer) {
 // Resizing from an edge moves that edge only, and stops at the minimum size from the normal hints.
 TEST_F(X11WindowTest, HostDragResizesFromTheEdgeDownToTheMinimum) {
   struct Case {
-    ResizeDirection edge;
+    ResizeEdge edge;
     int dx, dy;
     int x, y, width, height;  // after the drag; the window starts at 100,100 with 400 x 300
   };
   const Case cases[] = {
-      {ResizeDirection::bottom_right, 50, 20, 100, 100, 450, 320},
-      {ResizeDirection::right, 50, 20, 100, 100, 450, 300},
-      {ResizeDirection::bottom, 50, 20, 100, 100, 400, 320},
-      {ResizeDirection::top_left, -30, -40, 70, 60, 430, 340},
-      {ResizeDirection::top, 0, 500, 100, 300, 400, 100},   // stops at the minimum height, bottom kept
-      {ResizeDirection::left, 500, 0, 300, 100, 200, 300},  // stops at the minimum width, right kept
-      {ResizeDirection::top_right, 10, 10, 100, 110, 410, 290},
-      {ResizeDirection::bottom_left, 10, 10, 110, 100, 390, 310},
+      {ResizeEdge::bottom_right, 50, 20, 100, 100, 450, 320},
+      {ResizeEdge::right, 50, 20, 100, 100, 450, 300},
+      {ResizeEdge::bottom, 50, 20, 100, 100, 400, 320},
+      {ResizeEdge::top_left, -30, -40, 70, 60, 430, 340},
+      {ResizeEdge::top, 0, 500, 100, 300, 400, 100},   // stops at the minimum height, bottom kept
+      {ResizeEdge::left, 500, 0, 300, 100, 200, 300},  // stops at the minimum width, right kept
+      {ResizeEdge::top_right, 10, 10, 100, 110, 410, 290},
+      {ResizeEdge::bottom_left, 10, 10, 110, 100, 390, 310},
   };
   for (const Case& c : cases) {
     ScriptedPointer pointer({{500, 500, true}, {500 + c.dx, 500 + c.dy, true}});
@@ -250,10 +250,10 @@ TEST_F(X11WindowTest, HostDragResizesFromTheEdgeDownToTheMinimum) {
     ASSERT_TRUE(window->start_resize(c.edge));
     window->finish_drag();
     auto a = client().attributes(window_);
-    EXPECT_EQ(a.x, c.x) << resize_direction_name(c.edge);
-    EXPECT_EQ(a.y, c.y) << resize_direction_name(c.edge);
-    EXPECT_EQ(a.width, c.width) << resize_direction_name(c.edge);
-    EXPECT_EQ(a.height, c.height) << resize_direction_name(c.edge);
+    EXPECT_EQ(a.x, c.x) << resize_edge_name(c.edge);
+    EXPECT_EQ(a.y, c.y) << resize_edge_name(c.edge);
+    EXPECT_EQ(a.width, c.width) << resize_edge_name(c.edge);
+    EXPECT_EQ(a.height, c.height) << resize_edge_name(c.edge);
     XDestroyWindow(client().display(), window_);
     XSync(client().display(), False);
   }
@@ -266,7 +266,7 @@ TEST_F(X11WindowTest, NoDragWithoutTheButtonHeld) {
   XMoveWindow(client().display(), window_, 10, 10);
   XSync(client().display(), False);
   ASSERT_TRUE(window->start_move());
-  ASSERT_TRUE(window->start_resize(ResizeDirection::bottom_right));
+  ASSERT_TRUE(window->start_resize(ResizeEdge::bottom_right));
   window->finish_drag();
   auto a = client().attributes(window_);
   EXPECT_EQ(a.x, 10);
@@ -300,19 +300,13 @@ TEST_F(MoveResizeTest, SendsTheEdgeOrMoveAtThePointer) {
   become_window_manager();
 
   struct Case {
-    std::optional<ResizeDirection> direction;  // none: a move
+    std::optional<ResizeEdge> direction;  // none: a move
     long action;
   };
   const Case cases[] = {
-      {std::nullopt, 8},
-      {ResizeDirection::top_left, 0},
-      {ResizeDirection::top, 1},
-      {ResizeDirection::top_right, 2},
-      {ResizeDirection::right, 3},
-      {ResizeDirection::bottom_right, 4},
-      {ResizeDirection::bottom, 5},
-      {ResizeDirection::bottom_left, 6},
-      {ResizeDirection::left, 7},
+      {std::nullopt, 8},          {ResizeEdge::top_left, 0},    {ResizeEdge::top, 1},
+      {ResizeEdge::top_right, 2}, {ResizeEdge::right, 3},       {ResizeEdge::bottom_right, 4},
+      {ResizeEdge::bottom, 5},    {ResizeEdge::bottom_left, 6}, {ResizeEdge::left, 7},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.direction ? window->start_resize(*c.direction) : window->start_move());
@@ -336,12 +330,12 @@ TEST_F(MoveResizeTest, NothingIsSentWithoutTheButtonHeld) {
   ASSERT_TRUE(window);
   become_window_manager();
   ASSERT_TRUE(window->start_move());
-  ASSERT_TRUE(window->start_resize(ResizeDirection::left));
+  ASSERT_TRUE(window->start_resize(ResizeEdge::left));
 
   o.pointer_probe = [] { return std::optional<PointerSample>({1, 2, true}); };
   auto pressed = X11Window::find({getpid(), kTestClass}, o);
   ASSERT_TRUE(pressed) << pressed.error();
-  ASSERT_TRUE((*pressed)->start_resize(ResizeDirection::bottom));
+  ASSERT_TRUE((*pressed)->start_resize(ResizeEdge::bottom));
   EXPECT_EQ(next_message().data.l[2], 5);
 }
 
@@ -353,7 +347,7 @@ TEST_F(MoveResizeTest, RefusedWithoutAManagerThatSupportsIt) {
   ASSERT_TRUE(window);
   EXPECT_EQ(window->start_move().error(),
             "start_move: the window manager does not support _NET_WM_MOVERESIZE");
-  EXPECT_EQ(window->start_resize(ResizeDirection::top).error(),
+  EXPECT_EQ(window->start_resize(ResizeEdge::top).error(),
             "start_resize: the window manager does not support _NET_WM_MOVERESIZE");
 }
 

@@ -1,0 +1,127 @@
+#include "shell/host/page_shim.hpp"
+
+namespace korvel::shell {
+namespace {
+
+// Replaced by "true" or "false" before the shim is handed to the engine.
+constexpr std::string_view kZoomSwitch = "BLOCK_ZOOM";
+
+constexpr std::string_view kShim = R"js((() => {
+  'use strict';
+  const blockZoom = BLOCK_ZOOM;
+  if (window.top !== window || Object.prototype.hasOwnProperty.call(window, '__korvelHost')) return;
+
+  const resize = typeof window.__korvelResize === 'function' ? window.__korvelResize : null;
+  try {
+    delete window.__korvelResize;
+  } catch (_) {}
+
+  const listeners = new Map();
+  const host = Object.freeze({
+    frameless: true,
+    on(event, fn) {
+      if (typeof fn !== 'function') return;
+      let set = listeners.get(event);
+      if (!set) {
+        set = new Set();
+        listeners.set(event, set);
+      }
+      set.add(fn);
+    },
+    off(event, fn) {
+      const set = listeners.get(event);
+      if (!set) return;
+      set.delete(fn);
+      if (set.size === 0) listeners.delete(event);
+    },
+    deliver(event, payload) {
+      const set = listeners.get(event);
+      if (!set) return;
+      for (const fn of Array.from(set)) {
+        try {
+          fn(payload);
+        } catch (error) {
+          setTimeout(() => {
+            throw error;
+          });
+        }
+      }
+    },
+  });
+  Object.defineProperty(window, '__korvelHost', {value: host, enumerable: false, configurable: false, writable: false});
+
+  // The developer tools (F12, Ctrl+Shift+I/J/C) and reload (F5, Ctrl+R, Ctrl+Shift+R); by physical key, so that a
+  // Cyrillic layout blocks the same keys.
+  const blockedKey = (e) => {
+    if (e.key === 'F12' || e.key === 'F5') return true;
+    if (!e.ctrlKey || e.altKey || e.metaKey) return false;
+    if (e.code === 'KeyR') return true;
+    return e.shiftKey && (e.code === 'KeyI' || e.code === 'KeyJ' || e.code === 'KeyC');
+  };
+  // The history: the page is the whole application and there is nothing to go back to. Alt+Left/Right and
+  // the keyboard's own Back and Forward keys.
+  const historyKey = (e) => e.key === 'BrowserBack' || e.key === 'BrowserForward' ||
+      (e.altKey && !e.ctrlKey && !e.metaKey && (e.key === 'ArrowLeft' || e.key === 'ArrowRight'));
+  // Zoom: Ctrl with +, =, - or 0, on the main keyboard and on the keypad, by physical key and by character.
+  const ZOOM_CODES = new Set(['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0']);
+  const ZOOM_KEYS = new Set(['+', '=', '-', '_', '0']);
+  const zoomKey = (e) => blockZoom && (e.ctrlKey || e.metaKey) && (ZOOM_CODES.has(e.code) || ZOOM_KEYS.has(e.key));
+  const refuse = (e) => {
+    e.preventDefault();
+    e.stopImmediatePropagation();
+  };
+  window.addEventListener('keydown', (e) => {
+    if (blockedKey(e) || historyKey(e) || zoomKey(e)) refuse(e);
+  }, true);
+  window.addEventListener('contextmenu', (e) => e.preventDefault(), true);
+  // The mouse's back and forward buttons (3 and 4) navigate when their press or release goes unrefused.
+  const historyButton = (e) => e.button === 3 || e.button === 4;
+  for (const type of ['mousedown', 'mouseup', 'auxclick']) {
+    window.addEventListener(type, (e) => {
+      if (historyButton(e)) refuse(e);
+    }, true);
+  }
+  // Ctrl+wheel (a touchpad's pinch arrives as one too); listeners on the window are passive unless told.
+  window.addEventListener('wheel', (e) => {
+    if (blockZoom && (e.ctrlKey || e.metaKey)) e.preventDefault();
+  }, {capture: true, passive: false});
+
+  if (!resize) return;
+  const EDGE = 6;
+  const CURSORS = {n: 'ns-resize', s: 'ns-resize', e: 'ew-resize', w: 'ew-resize',
+                   ne: 'nesw-resize', sw: 'nesw-resize', nw: 'nwse-resize', se: 'nwse-resize'};
+  const edgeAt = (x, y) => {
+    const vertical = y < EDGE ? 'n' : y >= window.innerHeight - EDGE ? 's' : '';
+    const horizontal = x < EDGE ? 'w' : x >= window.innerWidth - EDGE ? 'e' : '';
+    return vertical + horizontal;
+  };
+  // A maximized window fills the work area; its edges belong to the page then.
+  const maximized = () => window.outerWidth >= screen.availWidth && window.outerHeight >= screen.availHeight;
+  window.addEventListener('mousedown', (e) => {
+    if (e.button !== 0 || !e.isTrusted || maximized()) return;
+    const edge = edgeAt(e.clientX, e.clientY);
+    if (!edge) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    resize(edge);
+  }, true);
+  let shownCursor = '';
+  window.addEventListener('mousemove', (e) => {
+    const edge = maximized() ? '' : edgeAt(e.clientX, e.clientY);
+    const cursor = edge ? CURSORS[edge] : '';
+    if (cursor === shownCursor || !document.documentElement) return;
+    shownCursor = cursor;
+    document.documentElement.style.cursor = cursor;
+  }, true);
+})();
+)js";
+
+}  // namespace
+
+std::string page_shim_source(bool block_zoom) {
+  std::string source(kShim);
+  source.replace(source.find(kZoomSwitch), kZoomSwitch.size(), block_zoom ? "true" : "false");
+  return source;
+}
+
+}  // namespace korvel::shell

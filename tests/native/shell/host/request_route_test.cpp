@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "shell/host/request_route.hpp"
+
+namespace korvel::shell {
+namespace {
+
+struct RouteCase {
+  const char* url;
+  const char* method;
+  RequestKind request;
+  const char* remote_host;
+  RouteKind kind;
+};
+
+const RouteCase kCases[] = {
+    {"http://korvel.localhost/", "GET", RequestKind::document, "", RouteKind::asset},
+    {"http://korvel.localhost/assets/x.js", "GET", RequestKind::other, "", RouteKind::asset},
+    {"http://korvel.localhost/x", "HEAD", RequestKind::other, "", RouteKind::asset},
+    {"http://korvel.localhost/x", "POST", RequestKind::fetch, "", RouteKind::refuse},
+    {"https://korvel.localhost/", "GET", RequestKind::document, "", RouteKind::refuse},
+    {"http://korvel.localhost:81/", "GET", RequestKind::document, "", RouteKind::refuse},
+
+    {"http://ipc.localhost/login", "POST", RequestKind::fetch, "", RouteKind::ipc_call},
+    {"http://ipc.localhost/login", "OPTIONS", RequestKind::preflight, "", RouteKind::ipc_preflight},
+    // A navigation or a form aimed at the IPC origin carries no call.
+    {"http://ipc.localhost/logout", "GET", RequestKind::document, "", RouteKind::refuse},
+    {"http://ipc.localhost/logout", "POST", RequestKind::document, "", RouteKind::refuse},
+    {"http://ipc.localhost/logout", "GET", RequestKind::fetch, "", RouteKind::refuse},
+    {"http://ipc.localhost:8080/login", "POST", RequestKind::fetch, "", RouteKind::refuse},
+
+    {"https://chat.example/v1/x", "GET", RequestKind::fetch, "chat.example", RouteKind::remote},
+    {"wss://chat.example/rtc", "GET", RequestKind::connection, "chat.example", RouteKind::remote},
+    {"wss://chat.example:8443/rtc", "GET", RequestKind::connection, "chat.example:8443", RouteKind::remote},
+    {"wss://chat.example/rtc", "GET", RequestKind::connection, "chat.example:8443", RouteKind::refuse},
+    {"https://chat.example:8443/", "GET", RequestKind::fetch, "chat.example", RouteKind::refuse},
+    {"http://chat.example/", "GET", RequestKind::fetch, "chat.example", RouteKind::refuse},
+    {"https://chat.example.evil/", "GET", RequestKind::fetch, "chat.example", RouteKind::refuse},
+    {"https://chat.example/", "GET", RequestKind::fetch, "", RouteKind::refuse},
+
+    {"https://example.com/", "GET", RequestKind::document, "", RouteKind::refuse},
+    {"not a url", "GET", RequestKind::other, "", RouteKind::refuse},
+};
+
+TEST(RouteRequest, SendsEachRequestItsWay) {
+  for (const auto& c : kCases) {
+    EXPECT_EQ(route_request(c.url, c.method, c.request, c.remote_host).kind, c.kind)
+        << c.method << " " << c.url << " (kind " << static_cast<int>(c.request) << ", remote "
+        << c.remote_host << ")";
+  }
+}
+
+}  // namespace
+}  // namespace korvel::shell
