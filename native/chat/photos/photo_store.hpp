@@ -29,12 +29,14 @@ struct PhotoStore {
   std::optional<std::filesystem::path> dir;
   // Copies of a store share one cache.
   std::shared_ptr<SharedPhotoCache> cache = std::make_shared<SharedPhotoCache>();
+  // The system calls and the bounds: tests put in faults and small limits.
   photos::FileLayer* files = &photos::linux_file_layer();
   photos::PhotoLimits limits;
 };
 
-// The longest key the cache keeps: its file name, the key and ".img", must fit in one folder entry. A key
-// beyond it, or one with "/" or NUL or that is no valid UTF-8, is never stored and always misses.
+// A key names one photo without the ".img" of its file, which the cache adds. The longest key it keeps: its
+// file name must fit in one folder entry. A key beyond it, or one with "/" or NUL or that is no valid UTF-8,
+// is never stored and always misses, and leaves the cache open.
 inline constexpr std::size_t kMaxPhotoKeyBytes = photos::kMaxPhotoKeyBytes;
 
 // The photo kept under `key`; none for a miss and for every failure.

@@ -1,7 +1,11 @@
 // What opening the photo folder takes in, deletes, leaves alone and refuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "chat/photos/photo_cache.hpp"
 #include "chat/photos/photo_store.hpp"
@@ -104,6 +108,31 @@ TEST(PhotoCacheOpen, ASecondOpenInThisProcessIsRefusedUntilTheFirstCloses) {
   EXPECT_FALSE(PhotoCache::open(linux_file_layer(), temp.path()));
   first.reset();
   EXPECT_TRUE(PhotoCache::open(linux_file_layer(), temp.path()));
+}
+
+// The browser the host starts would otherwise inherit the lock and keep the next start's cache shut for as
+// long as it lingers.
+TEST(PhotoCacheOpen, AProgramStartedWhileTheCacheIsOpenDoesNotKeepItsLock) {
+  korvel::testing::TempDir temp;
+  auto first = std::make_optional(PhotoCache::open(linux_file_layer(), temp.path()));
+  ASSERT_TRUE(*first);
+  // The exec closes the write end, and so ends the parent's read.
+  int exec_done[2];
+  ASSERT_EQ(::pipe2(exec_done, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(exec_done[1]);
+  char ignored;
+  ASSERT_EQ(::read(exec_done[0], &ignored, 1), 0);
+  ::close(exec_done[0]);
+  first.reset();
+  EXPECT_TRUE(PhotoCache::open(linux_file_layer(), temp.path()));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 TEST(PhotoCacheOpen, AnotherProcessWithTheCacheOpenKeepsEveryOperationOut) {
