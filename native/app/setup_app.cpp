@@ -19,7 +19,7 @@ Expected<void, std::string> setup_app(AppState& app, shell::ShellServices& servi
   if (!session) return fail("the HTTP client: " + session.error());
 
   // A missing cache directory is no failure: only the photo cache goes without a folder.
-  if (plan.dirs.cache) app.features.chat.photo_cache_dir = *plan.dirs.cache / kPhotoCacheFolder;
+  if (plan.dirs.cache) app.features.chat.photos.dir = *plan.dirs.cache / kPhotoCacheFolder;
 
   app.session = std::move(*session);
   app.context.runtime = &app.runtime;

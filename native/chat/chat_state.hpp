@@ -1,9 +1,9 @@
 #pragma once
 // What the chat feature keeps for the life of the process, made by the application at start-up.
 
-#include <filesystem>
-#include <optional>
 #include <string_view>
+
+#include "chat/photos/photo_store.hpp"
 
 namespace korvel {
 
@@ -11,8 +11,8 @@ namespace korvel {
 inline constexpr std::string_view kPhotoCacheFolder = "chat-photos-v1";
 
 struct ChatState {
-  // None when the cache directory could not be resolved: the photo cache then keeps nothing on disk.
-  std::optional<std::filesystem::path> photo_cache_dir;
+  // Its folder is none when the cache directory could not be resolved: photos are then kept nowhere on disk.
+  PhotoStore photos;
 };
 
 }  // namespace korvel

@@ -132,7 +132,7 @@ TEST_F(SetupTest, MakesTheSessionManagedWithoutTouchingTheDisk) {
   EXPECT_EQ(app.context.events, &events);
   EXPECT_EQ(app.context.window, &window);
   EXPECT_EQ(app.session->base_url(), server.base_url());
-  EXPECT_EQ(app.features.chat.photo_cache_dir, folder.path() / "cache" / "chat-photos-v1");
+  EXPECT_EQ(app.features.chat.photos.dir, folder.path() / "cache" / "chat-photos-v1");
   EXPECT_FALSE(fs::exists(folder.path() / "data"));
   EXPECT_FALSE(fs::exists(folder.path() / "cache"));
   EXPECT_TRUE(server.log().empty()) << "the set-up sends no request";
@@ -161,7 +161,7 @@ TEST_F(SetupTest, WithoutACacheFolderTheApplicationStillSignsIn) {
   SetupPlan p = plan();
   p.dirs.cache = fail(std::string("no cache folder"));
   ASSERT_TRUE(setup_app(app, services, std::move(p)));
-  EXPECT_FALSE(app.features.chat.photo_cache_dir);
+  EXPECT_FALSE(app.features.chat.photos.dir);
 
   auto added = auth.add_user({"cacheless", "Без кэша", "password-cacheless", 4});
   ASSERT_TRUE(added) << added.error();
