@@ -5,11 +5,11 @@ import { lev, mira, oleg, settle } from "../test/people";
 import { installFakeBridge } from "../test/fake-bridge";
 import type { User } from "../widgets/user";
 import { ChatList } from "./ChatList";
-import { ChatStore } from "./chat-store";
+import { chatStoreRun, type ChatStoreRun } from "./test-chat-store";
 
-const stores: ChatStore[] = [];
+const runs: ChatStoreRun[] = [];
 afterEach(() => {
-  for (const store of stores.splice(0)) store.dispose();
+  for (const run of runs.splice(0)) run.end();
 });
 
 async function renderList(options: { friends?: User[]; ready?: boolean; recent?: unknown } = {}) {
@@ -18,10 +18,10 @@ async function renderList(options: { friends?: User[]; ready?: boolean; recent?:
     "chat_recent",
     options.recent ?? [{ peer: mira.id, preview: "до завтра", sent_at: Date.now() }],
   );
-  const store = new ChatStore();
-  stores.push(store);
-  store.setFriends(options.friends ?? [lev, mira, oleg], options.ready ?? true);
-  store.start();
+  const run = chatStoreRun(options.friends ?? [lev, mira, oleg], options.ready ?? true);
+  runs.push(run);
+  run.start();
+  const { store } = run;
   const open = vi.fn();
   const find = vi.fn();
   const ui = (active: string) => <ChatList model={store} active={active} open={open} find={find} />;

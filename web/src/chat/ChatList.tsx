@@ -25,9 +25,9 @@ const selectError = (state: ChatListState) => state.error;
 
 // The chats section of the rail: every friend, those written to lately first, narrowed by a search.
 export function ChatList({ model, active, open, find }: ChatListProps) {
-  const rows = useStore(model.list, selectRows);
-  const ready = useStore(model.list, selectReady);
-  const error = useStore(model.list, selectError);
+  const rows = useStore(model, selectRows);
+  const ready = useStore(model, selectReady);
+  const error = useStore(model, selectError);
   const [text, setText] = useState("");
   const [shownActive, setShownActive] = useState(active);
   // Opening another chat ends the search that found it.

@@ -58,14 +58,14 @@ function authorOf(message: ChatMessage, me: User, peer: User): string {
 
 // The line under the stream where a message is written, answered to or edited.
 export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
-  const text = useStore(store.state, selectText);
-  const reply = useStore(store.state, selectReply);
-  const editing = useStore(store.state, selectEditing);
-  const sending = useStore(store.state, selectSending);
-  const error = useStore(store.state, selectError);
-  const status = useStore(store.state, selectStatus);
-  const forwarding = useStore(store.state, selectForwarding);
-  const focusSeq = useStore(store.state, selectFocus);
+  const text = useStore(store, selectText);
+  const reply = useStore(store, selectReply);
+  const editing = useStore(store, selectEditing);
+  const sending = useStore(store, selectSending);
+  const error = useStore(store, selectError);
+  const status = useStore(store, selectStatus);
+  const forwarding = useStore(store, selectForwarding);
+  const focusSeq = useStore(store, selectFocus);
   const field = useRef<HTMLTextAreaElement>(null);
   const ready = canSubmit({ text, editing, sending });
   const nothing = !canSubmit({ text, editing, sending: false });
@@ -96,7 +96,7 @@ export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
         <ContextLine
           title={texts.editing}
           detail={messagePreview(editing)}
-          cancel={() => store.cancelEdit()}
+          cancel={store.cancelEdit}
           disabled={sending}
         />
       ) : (
@@ -104,7 +104,7 @@ export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
           <ContextLine
             title={`${texts.replyPrefix}${authorOf(reply, me, peer)}`}
             detail={messagePreview(reply)}
-            cancel={() => store.removeReply()}
+            cancel={store.removeReply}
             disabled={sending}
           />
         )

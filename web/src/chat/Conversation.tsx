@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from "react";
 
+import type { SignedInSession } from "../core/signed-in-session";
 import { useStore } from "../core/store";
 import { Icon } from "../widgets/Icon";
 import type { User } from "../widgets/user";
@@ -25,7 +26,7 @@ export interface ConversationProps {
   // Starts a call with the partner; without it the header has no call button.
   dial?: () => void;
   callBusy?: boolean;
-  onExpired: () => void;
+  session: SignedInSession;
   drafts: DraftBook;
   // The recent list's refresh.
   onActivity: () => void;
@@ -36,20 +37,29 @@ const selectSending = (state: ConversationState) => state.sending;
 const selectForwarding = (state: ConversationState) => state.forwarding;
 const selectHistoryError = (state: ConversationState) => state.historyError;
 
-// The open one-to-one chat. The home places one per opened peer, so everything here starts fresh for each.
+// The open one-to-one chat. The home places one per opened peer, so everything here starts fresh for each: its
+// store lives as long as the view, within the signed-in session.
 export function Conversation(props: ConversationProps) {
-  const { me, peer, friends, back, dial, callBusy = false, focusRequest, onActivity, onExpired } = props;
-  const [store] = useState(() => new ConversationStore({ me, peer, drafts: props.drafts }));
-  useEffect(() => store.setCallbacks({ onActivity, onExpired }), [store, onActivity, onExpired]);
+  const { me, peer, friends, back, dial, callBusy = false, focusRequest } = props;
+  const [store] = useState(
+    () =>
+      new ConversationStore({
+        me,
+        peer,
+        session: props.session,
+        drafts: props.drafts,
+        onActivity: props.onActivity,
+      }),
+  );
   useEffect(() => {
     store.start();
     return () => store.dispose();
   }, [store]);
 
-  const messages = useStore(store.state, selectMessages);
-  const sending = useStore(store.state, selectSending);
-  const forwarding = useStore(store.state, selectForwarding);
-  const historyError = useStore(store.state, selectHistoryError);
+  const messages = useStore(store, selectMessages);
+  const sending = useStore(store, selectSending);
+  const forwarding = useStore(store, selectForwarding);
+  const historyError = useStore(store, selectHistoryError);
   const [menu, setMenu] = useState<MenuTarget | null>(null);
 
   // A menu goes while a send runs, and with its message.
@@ -57,7 +67,7 @@ export function Conversation(props: ConversationProps) {
 
   const openMenu = useCallback(
     (message: ChatMessage, x: number, y: number, trigger: HTMLElement) => {
-      if (!store.state.getSnapshot().sending) setMenu({ id: message.id, x, y, trigger });
+      if (!store.getSnapshot().sending) setMenu({ id: message.id, x, y, trigger });
     },
     [store],
   );

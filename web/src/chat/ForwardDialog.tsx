@@ -20,10 +20,10 @@ const selectError = (state: ConversationState) => state.composeError;
 
 // Chooses the friend a message goes on to. While a forward runs it cannot be dismissed, so its outcome is seen.
 export function ForwardDialog({ store, message, friends }: ForwardDialogProps) {
-  const busy = useStore(store.state, selectBusy);
-  const error = useStore(store.state, selectError);
+  const busy = useStore(store, selectBusy);
+  const error = useStore(store, selectError);
   const dialog = useRef<HTMLDialogElement>(null);
-  const handlers = useModalDialog(dialog, () => store.closeForward());
+  const handlers = useModalDialog(dialog, store.closeForward);
   const preview = messagePreview(message) || conversationTexts.attachment;
 
   return (
@@ -49,7 +49,7 @@ export function ForwardDialog({ store, message, friends }: ForwardDialogProps) {
             </button>
           ))}
         </div>
-        <button type="button" className="pixel-btn" disabled={busy} onClick={() => store.closeForward()}>
+        <button type="button" className="pixel-btn" disabled={busy} onClick={store.closeForward}>
           {texts.cancel}
         </button>
       </div>

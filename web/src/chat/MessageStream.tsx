@@ -25,10 +25,10 @@ const selectLoadingOlder = (state: ConversationState) => state.loadingOlder;
 // The scrolling list of messages. It follows the newest message while the reader is at the bottom, and keeps
 // the reader's place when an older page is laid in above.
 export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
-  const messages = useStore(store.state, selectMessages);
-  const loaded = useStore(store.state, selectLoaded);
-  const more = useStore(store.state, selectMore);
-  const loadingOlder = useStore(store.state, selectLoadingOlder);
+  const messages = useStore(store, selectMessages);
+  const loaded = useStore(store, selectLoaded);
+  const more = useStore(store, selectMore);
+  const loadingOlder = useStore(store, selectLoadingOlder);
   const scroller = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
   const stick = useRef(true);
@@ -81,7 +81,7 @@ export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
     <div className="chat-scroll scroll" ref={scroller} onScroll={onScroll}>
       <div className="chat-stream" ref={content}>
         {more && (
-          <button type="button" className="older" disabled={loadingOlder} onClick={() => store.loadOlder()}>
+          <button type="button" className="older" disabled={loadingOlder} onClick={store.loadOlder}>
             {texts.older}
           </button>
         )}

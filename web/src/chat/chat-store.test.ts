@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { lev, mira, oleg } from "../test/people";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
-import { RECENT_SHOWN_MS, RECENT_UNSHOWN_MS, ChatStore } from "./chat-store";
+import { RECENT_SHOWN_MS, RECENT_UNSHOWN_MS } from "./chat-store";
+import { chatStoreRun, type ChatStoreRun } from "./test-chat-store";
 
 const OFFLINE = "Нет связи с сервером. Проверь подключение и повтори попытку.";
 const UNAVAILABLE = "Диалог или сообщение больше недоступны.";
@@ -16,10 +17,10 @@ beforeEach(() => {
 });
 
 // A store left running would answer the next test's focus events.
-const started: ChatStore[] = [];
+const started: ChatStoreRun[] = [];
 
 afterEach(() => {
-  for (const store of started.splice(0)) store.dispose();
+  for (const run of started.splice(0)) run.end();
   vi.useRealTimers();
 });
 
@@ -38,20 +39,27 @@ async function advance(ms: number, steps = 1) {
 function startStore(options: { shown?: boolean; bridge?: FakeBridge } = {}) {
   const bridge = options.bridge ?? installFakeBridge();
   if (!options.bridge) bridge.answer("chat_recent", [{ peer: mira.id, preview: "привет", sent_at: 5 }]);
-  const onExpired = vi.fn();
-  const store = new ChatStore();
-  started.push(store);
-  store.setOnExpired(onExpired);
-  store.setFriends([lev, mira], true);
+  const run = chatStoreRun([lev, mira]);
+  started.push(run);
+  const { store, session, onExpired } = run;
   store.setVisible(options.shown ?? true);
-  store.start();
+  run.start();
   const polls = () => bridge.callsOf("chat_recent").length;
-  return { bridge, store, onExpired, polls, list: () => store.list.getSnapshot() };
+  return {
+    bridge,
+    store,
+    session,
+    onExpired,
+    polls,
+    end: run.end,
+    start: run.start,
+    list: () => store.getSnapshot(),
+  };
 }
 
 describe("ChatStore polling", () => {
   it("polls at once, every 4 s while shown and every 22 s while not; a change polls at once", async () => {
-    const { store, polls } = startStore({ shown: false });
+    const { store, polls, end } = startStore({ shown: false });
     await flush();
     expect(polls()).toBe(1);
     await advance(RECENT_UNSHOWN_MS - 1);
@@ -66,14 +74,14 @@ describe("ChatStore polling", () => {
     expect(polls()).toBe(4);
     await advance(3 * RECENT_SHOWN_MS, 3);
     expect(polls()).toBe(7);
-    store.dispose();
+    end();
   });
 
   it("folds refreshes asked for during a poll into one poll after it", async () => {
     const bridge = installFakeBridge();
     const first = bridge.hold("chat_recent");
     bridge.answer("chat_recent", []);
-    const { store, polls } = startStore({ bridge });
+    const { store, polls, end } = startStore({ bridge });
     await first.called;
     store.refresh();
     store.refresh();
@@ -85,14 +93,14 @@ describe("ChatStore polling", () => {
     expect(polls()).toBe(2);
     await flush();
     expect(polls()).toBe(2);
-    store.dispose();
+    end();
   });
 
   it("skips a timed poll while one is out, and polls on focus and visibility once it is back", async () => {
     const bridge = installFakeBridge();
     const first = bridge.hold("chat_recent");
     bridge.answer("chat_recent", []);
-    const { store, polls } = startStore({ bridge });
+    const { polls, end } = startStore({ bridge });
     await advance(2 * RECENT_SHOWN_MS);
     expect(polls()).toBe(1);
     first.resolve([]);
@@ -110,7 +118,7 @@ describe("ChatStore polling", () => {
     window.dispatchEvent(new Event("focus"));
     await flush();
     expect(polls()).toBe(3);
-    store.dispose();
+    end();
   });
 });
 
@@ -128,7 +136,7 @@ describe("ChatStore answers", () => {
       text: UNAVAILABLE,
     },
   ])("keeps the rows and shows a text for $name; the next good poll clears it", async ({ script, text }) => {
-    const { bridge, store, list } = startStore();
+    const { bridge, store, list, end } = startStore();
     await flush();
     const rows = list().rows;
     expect(rows.map((row) => row.preview)).toEqual(["привет", "@lev_2"]);
@@ -142,18 +150,29 @@ describe("ChatStore answers", () => {
     await flush();
     expect(list().error).toBe("");
     expect(list().rows.map((row) => row.preview)).toEqual(["@lev_2", "@mira"]);
-    store.dispose();
+    end();
   });
 
   it("hands an unauthorized poll to the session flow once and polls no more", async () => {
     const bridge = installFakeBridge();
     bridge.fail("chat_recent", "unauthorized");
-    const { store, onExpired, polls, list } = startStore({ bridge });
+    const { store, session, onExpired, polls, list } = startStore({ bridge });
     await flush();
     expect(onExpired).toHaveBeenCalledTimes(1);
     expect(list().error).toBe("");
-    store.expire();
+    session.expireOn("unauthorized");
     store.refresh();
+    await advance(3 * RECENT_SHOWN_MS);
+    expect(polls()).toBe(1);
+    expect(onExpired).toHaveBeenCalledTimes(1);
+  });
+
+  // The roster or a friend action may be the one to hear it; an expired session polls nothing.
+  it("polls no more once another store's answer expired the session", async () => {
+    const { session, onExpired, polls } = startStore();
+    await flush();
+    expect(session.expireOn("unauthorized")).toBe(true);
+    window.dispatchEvent(new Event("focus"));
     await advance(3 * RECENT_SHOWN_MS);
     expect(polls()).toBe(1);
     expect(onExpired).toHaveBeenCalledTimes(1);
@@ -162,15 +181,15 @@ describe("ChatStore answers", () => {
   it("changes nothing with an answer that arrives after it was disposed, and polls no more", async () => {
     const bridge = installFakeBridge();
     const held = bridge.hold("chat_recent");
-    const { store, onExpired, polls, list } = startStore({ bridge });
+    const { session, end, onExpired, polls, list } = startStore({ bridge });
     await held.called;
     const before = list();
-    store.dispose();
+    end();
     held.resolve([{ peer: lev.id, preview: "поздно", sent_at: 9 }]);
     await advance(3 * RECENT_UNSHOWN_MS);
     expect(list()).toBe(before);
     expect(polls()).toBe(1);
-    store.expire();
+    session.expireOn("unauthorized");
     expect(onExpired).not.toHaveBeenCalled();
   });
 
@@ -178,27 +197,31 @@ describe("ChatStore answers", () => {
     const bridge = installFakeBridge();
     const held = bridge.hold("chat_recent");
     bridge.answer("chat_recent", [{ peer: lev.id, preview: "свежее", sent_at: 9 }]);
-    const { store, polls, list } = startStore({ bridge });
+    const { start, end, polls, list } = startStore({ bridge });
     await held.called;
-    store.dispose();
-    store.start();
+    end();
+    start();
     expect(polls()).toBe(1);
     held.resolve([{ peer: mira.id, preview: "устарело", sent_at: 1 }]);
     await flush();
     expect(polls()).toBe(2);
     expect(list().rows[0]!.preview).toBe("свежее");
-    store.dispose();
+    end();
   });
 });
 
 describe("ChatStore drafts", () => {
   it("drops the drafts of former friends once the friends list is ready", () => {
-    const store = new ChatStore();
+    installFakeBridge().answer("chat_recent", []);
+    const run = chatStoreRun([], false);
+    started.push(run);
+    const { store, setFriends } = run;
     store.drafts.put(lev.id, { text: "привет", reply: null });
     store.drafts.put(oleg.id, { text: "пока", reply: null });
-    store.setFriends([lev], false);
+    run.start();
+    setFriends([lev], false);
     expect([...store.drafts.getSnapshot().keys()]).toEqual([lev.id, oleg.id]);
-    store.setFriends([lev, mira], true);
+    setFriends([lev, mira], true);
     expect([...store.drafts.getSnapshot().keys()]).toEqual([lev.id]);
   });
 });

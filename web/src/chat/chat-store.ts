@@ -1,16 +1,17 @@
-import { Store, type Readable } from "../core/store";
+import type { SignedInSession } from "../core/signed-in-session";
+import { FeatureStore, type Readable } from "../core/store";
+import { pageHidden, StoreRun } from "../core/store-run";
+import type { Roster } from "../social/roster-store";
 import { errorMessage } from "../widgets/error-messages";
 import type { User } from "../widgets/user";
 import { chatRecent } from "./chat-api";
 import { chatRows, type ChatRow } from "./chat-rows";
 import { DraftBook } from "./drafts";
-import { Lifetime, pageHidden } from "./lifetime";
 
 // The recent list is looked at often while it is on the screen, seldom while another pane is.
 export const RECENT_SHOWN_MS = 4_000;
 export const RECENT_UNSHOWN_MS = 22_000;
 
-const UNAUTHORIZED = "unauthorized";
 const NOT_A_LIST = "offline";
 
 export interface ChatListState {
@@ -21,39 +22,39 @@ export interface ChatListState {
   error: string;
 }
 
-// Everything of one-to-one chat that outlives a conversation: the recent list, the chat list's rows and the
-// drafts of every peer. The signed-in home creates one, starts it when it is placed and disposes it when it
-// goes; from then on its timers are stopped and answers that arrive late change nothing.
-export class ChatStore {
+// Everything of one-to-one chat that outlives a conversation: the recent list, the chat list's rows (over the
+// roster's friends) and the drafts of every peer. The signed-in root builds it with the social stores and runs
+// it as long as they run.
+export class ChatStore extends FeatureStore<ChatListState> {
   readonly drafts = new DraftBook();
-  readonly #list = new Store<ChatListState>({ rows: [], ready: false, error: "" });
-  readonly #life = new Lifetime();
-  #onExpired = () => {};
+  readonly #session: SignedInSession;
+  readonly #roster: Readable<Roster>;
+  readonly #run: StoreRun;
   #recent: readonly unknown[] = [];
   #friends: readonly User[] = [];
   #shown = true;
   #polling = false;
   #owed = false;
-  #expired = false;
   #stopTimer = () => {};
 
-  get list(): Readable<ChatListState> {
-    return this.#list;
-  }
-
-  // The session flow's way back to sign-in; the home may hand over a new one at any render.
-  setOnExpired(onExpired: () => void): void {
-    this.#onExpired = onExpired;
+  constructor(session: SignedInSession, roster: Readable<Roster>) {
+    super({ rows: [], ready: false, error: "" });
+    this.#session = session;
+    this.#roster = roster;
+    this.#run = new StoreRun(session);
   }
 
   start(): void {
-    if (this.#expired || !this.#life.begin()) return;
-    this.#life.onReturn(this.#poll);
+    if (!this.#run.begin()) return;
+    this.#run.own(this.#roster.subscribe(this.#follow));
+    this.#follow();
+    this.#run.listen(window, "focus", this.#poll);
+    this.#run.listen(document, "visibilitychange", this.#poll);
     this.#restartTimer();
   }
 
   dispose(): void {
-    this.#life.end();
+    this.#run.end();
   }
 
   // Polls now, or once more as soon as the poll that is out has answered.
@@ -62,39 +63,33 @@ export class ChatStore {
     else this.#poll();
   };
 
-  // Hands an "unauthorized" of any chat command to the session flow: once, and only while the store runs.
-  readonly expire = (): void => {
-    if (this.#expired || !this.#life.running) return;
-    this.#expired = true;
-    this.#life.end();
-    this.#onExpired();
-  };
-
-  // The social store's friends; once that store is ready, a draft for somebody who is no friend goes.
-  setFriends(friends: readonly User[], ready: boolean): void {
-    if (ready) this.drafts.keepOnly(new Set(friends.map((friend) => friend.id)));
-    if (friends === this.#friends && ready === this.#list.getSnapshot().ready) return;
-    this.#friends = friends;
-    this.#list.update({ rows: chatRows(this.#recent, friends), ready });
-  }
-
   // Whether the list is on the screen (the chats or the home pane). A change polls at once.
-  setVisible(shown: boolean): void {
+  readonly setVisible = (shown: boolean): void => {
     if (shown === this.#shown) return;
     this.#shown = shown;
-    if (this.#life.running) this.#restartTimer();
-  }
+    if (this.#run.active) this.#restartTimer();
+  };
+
+  // Once the roster is ready, a draft for somebody who is no friend goes.
+  readonly #follow = (): void => {
+    const { people, ready } = this.#roster.getSnapshot();
+    const friends = people.friends;
+    if (ready) this.drafts.keepOnly(new Set(friends.map((friend) => friend.id)));
+    if (friends === this.#friends && ready === this.getSnapshot().ready) return;
+    this.#friends = friends;
+    this.state.update({ rows: chatRows(this.#recent, friends), ready });
+  };
 
   // A poll still out (one of an earlier start, too) is followed by a fresh one rather than joined by it.
   #restartTimer(): void {
     this.#stopTimer();
     this.refresh();
-    this.#stopTimer = this.#life.every(this.#shown ? RECENT_SHOWN_MS : RECENT_UNSHOWN_MS, this.#poll);
+    this.#stopTimer = this.#run.every(this.#shown ? RECENT_SHOWN_MS : RECENT_UNSHOWN_MS, this.#poll);
   }
 
   readonly #poll = (): void => {
-    if (!this.#life.running || pageHidden() || this.#polling) return;
-    const current = this.#life.token();
+    if (!this.#run.active || pageHidden() || this.#polling) return;
+    const current = this.#run.ticket();
     this.#polling = true;
     this.#owed = false;
     void chatRecent().then(
@@ -106,17 +101,16 @@ export class ChatStore {
   #settle(current: () => boolean, apply: () => void): void {
     this.#polling = false;
     if (current()) apply();
-    if (this.#owed && this.#life.running) this.#poll();
+    if (this.#owed) this.#poll();
   }
 
   #take(value: unknown): void {
     if (!Array.isArray(value)) return this.#fail(NOT_A_LIST);
     this.#recent = value;
-    this.#list.update({ rows: chatRows(value, this.#friends), error: "" });
+    this.state.update({ rows: chatRows(value, this.#friends), error: "" });
   }
 
   #fail(code: unknown): void {
-    if (code === UNAUTHORIZED) return this.expire();
-    this.#list.update({ error: errorMessage(code) });
+    this.state.update({ error: this.#session.expireOn(code) ? "" : errorMessage(code) });
   }
 }

@@ -1,17 +1,16 @@
-import { Store, type Readable } from "../core/store";
+import type { SignedInSession } from "../core/signed-in-session";
+import { FeatureStore } from "../core/store";
+import { pageHidden, StoreRun } from "../core/store-run";
 import { errorMessage } from "../widgets/error-messages";
 import type { User } from "../widgets/user";
 import { chatEdit, chatHistory, chatSend } from "./chat-api";
 import type { ChatMessage, ChatPage } from "./chat-records";
 import { forwardedText } from "./chat-texts";
 import type { DraftBook } from "./drafts";
-import { Lifetime, pageHidden } from "./lifetime";
 import { mergeMessages } from "./merge-messages";
 import { sendChatMessage } from "./send-message";
 
 export const HISTORY_MS = 2_000;
-
-const UNAUTHORIZED = "unauthorized";
 
 export interface ConversationState {
   // Ascending by id.
@@ -50,13 +49,10 @@ export interface StreamHooks {
 export interface ConversationOptions {
   me: User;
   peer: User;
+  session: SignedInSession;
   drafts: DraftBook;
-}
-
-export interface ConversationCallbacks {
   // Something changed that the recent list shows.
   onActivity: () => void;
-  onExpired: () => void;
 }
 
 const NO_HOOKS: StreamHooks = { rememberAnchor() {}, stickToBottom() {}, covered: () => false };
@@ -70,11 +66,9 @@ export function canSubmit(state: Pick<ConversationState, "text" | "editing" | "s
 // One open conversation: its messages, polled and paged, and its composer, whose unsent state lives in the
 // shared drafts so that it outlasts the view. Started when the view is placed, disposed when it goes; a send
 // that ends after that still settles its draft, but touches nothing else of this store.
-export class ConversationStore {
-  readonly #state: Store<ConversationState>;
-  readonly #life = new Lifetime();
+export class ConversationStore extends FeatureStore<ConversationState> {
+  readonly #run: StoreRun;
   readonly #options: ConversationOptions;
-  #callbacks: ConversationCallbacks = { onActivity() {}, onExpired() {} };
   #hooks: StreamHooks = NO_HOOKS;
   #cursor: number | null = null;
   // The id of the oldest message held; newer pages never bring back anything older than it.
@@ -87,9 +81,8 @@ export class ConversationStore {
   readonly #forwards = new Map<string, string>();
 
   constructor(options: ConversationOptions) {
-    this.#options = options;
     const draft = options.drafts.get(options.peer.id);
-    this.#state = new Store<ConversationState>({
+    super({
       messages: [],
       loaded: false,
       more: false,
@@ -105,19 +98,12 @@ export class ConversationStore {
       forwardBusy: false,
       focusSeq: 0,
     });
-  }
-
-  get state(): Readable<ConversationState> {
-    return this.#state;
+    this.#options = options;
+    this.#run = new StoreRun(options.session);
   }
 
   get #peer(): string {
     return this.#options.peer.id;
-  }
-
-  // The home may hand over new callbacks at any render; a send that outlives the view uses the last ones.
-  setCallbacks(callbacks: ConversationCallbacks): void {
-    this.#callbacks = callbacks;
   }
 
   // The stream's element joins the history rules while it is placed; the returned function detaches it.
@@ -129,12 +115,12 @@ export class ConversationStore {
   }
 
   start(): void {
-    if (!this.#life.begin()) return;
+    if (!this.#run.begin()) return;
     const pending = this.#options.drafts.get(this.#peer)?.pending;
     if (!pending) return this.#startPolling();
     // A send of an earlier view is still out: this view shows its end, and polls once it is over.
-    const current = this.#life.token();
-    this.#state.update({ sending: true });
+    const current = this.#run.ticket();
+    this.state.update({ sending: true });
     this.#showSend(pending, current);
     void pending
       .catch(() => {})
@@ -144,20 +130,21 @@ export class ConversationStore {
   }
 
   dispose(): void {
-    this.#life.end();
+    this.#run.end();
   }
 
   #startPolling(): void {
-    this.#life.onReturn(this.#poll);
-    this.#life.every(HISTORY_MS, this.#poll);
+    this.#run.listen(window, "focus", this.#poll);
+    this.#run.listen(document, "visibilitychange", this.#poll);
+    this.#run.every(HISTORY_MS, this.#poll);
     if (this.#polling) this.#pollOwed = true;
     else this.#poll();
   }
 
   readonly #poll = (): void => {
-    if (!this.#life.running || this.#polling || pageHidden() || this.#hooks.covered()) return;
+    if (!this.#run.active || this.#polling || pageHidden() || this.#hooks.covered()) return;
     this.#polling = true;
-    void this.#pollPages(this.#life.token()).finally(() => {
+    void this.#pollPages(this.#run.ticket()).finally(() => {
       this.#polling = false;
       if (!this.#pollOwed) return;
       this.#pollOwed = false;
@@ -183,10 +170,10 @@ export class ConversationStore {
       } else {
         const oldest = this.#oldest;
         if (oldest !== null) incoming = incoming.filter((message) => message.id >= oldest);
-        if (incoming.some((message) => message.sender !== this.#options.me.id)) this.#callbacks.onActivity();
+        if (incoming.some((message) => message.sender !== this.#options.me.id)) this.#options.onActivity();
       }
-      const now = this.#state.getSnapshot();
-      this.#state.update({
+      const now = this.state.getSnapshot();
+      this.state.update({
         messages: mergeMessages(now.messages, incoming),
         loaded: true,
         historyError: "",
@@ -197,12 +184,12 @@ export class ConversationStore {
     }
   }
 
-  loadOlder(): void {
-    const { more, loadingOlder } = this.#state.getSnapshot();
+  readonly loadOlder = (): void => {
+    const { more, loadingOlder } = this.state.getSnapshot();
     const before = this.#oldest;
-    if (!more || loadingOlder || before === null || !this.#life.running) return;
-    const current = this.#life.token();
-    this.#state.update({ loadingOlder: true });
+    if (!more || loadingOlder || before === null || !this.#run.active) return;
+    const current = this.#run.ticket();
+    this.state.update({ loadingOlder: true });
     chatHistory({ peer: this.#peer, before }).then(
       (page) => {
         if (!current()) return;
@@ -211,8 +198,8 @@ export class ConversationStore {
           this.#hooks.rememberAnchor();
           this.#oldest = oldest;
         }
-        const now = this.#state.getSnapshot();
-        this.#state.update({
+        const now = this.state.getSnapshot();
+        this.state.update({
           messages: mergeMessages(now.messages, page.messages),
           more: page.more,
           composeError: "",
@@ -220,56 +207,56 @@ export class ConversationStore {
         });
       },
       (code: unknown) => {
-        if (current()) this.#state.update({ loadingOlder: false });
+        if (current()) this.state.update({ loadingOlder: false });
         this.#fail(code, "composeError", current);
       },
     );
-  }
+  };
 
-  setText(text: string): void {
-    if (this.#state.getSnapshot().sending) return;
-    this.#state.update({ text });
+  readonly setText = (text: string): void => {
+    if (this.state.getSnapshot().sending) return;
+    this.state.update({ text });
     this.#keepDraft();
-  }
+  };
 
-  removeReply(): void {
-    if (this.#state.getSnapshot().sending) return;
-    this.#state.update({ reply: null });
+  readonly removeReply = (): void => {
+    if (this.state.getSnapshot().sending) return;
+    this.state.update({ reply: null });
     this.#keepDraft();
-  }
+  };
 
-  replyTo(message: ChatMessage): void {
-    if (this.#state.getSnapshot().editing) this.#leaveEdit();
-    this.#state.update({ reply: message, focusSeq: this.#state.getSnapshot().focusSeq + 1 });
+  readonly replyTo = (message: ChatMessage): void => {
+    if (this.state.getSnapshot().editing) this.#leaveEdit();
+    this.state.update({ reply: message, focusSeq: this.state.getSnapshot().focusSeq + 1 });
     this.#keepDraft();
-  }
+  };
 
   // The stored draft stays as it is while the composer holds the edited text, and comes back afterwards.
-  startEdit(message: ChatMessage): void {
-    const now = this.#state.getSnapshot();
+  readonly startEdit = (message: ChatMessage): void => {
+    const now = this.state.getSnapshot();
     if (now.sending) return;
-    this.#state.update({
+    this.state.update({
       editing: message,
       text: message.body,
       reply: null,
       composeError: "",
       focusSeq: now.focusSeq + 1,
     });
-  }
+  };
 
-  cancelEdit(): void {
-    if (!this.#state.getSnapshot().sending) this.#leaveEdit();
-  }
+  readonly cancelEdit = (): void => {
+    if (!this.state.getSnapshot().sending) this.#leaveEdit();
+  };
 
   #leaveEdit(): void {
     const draft = this.#options.drafts.get(this.#peer);
-    this.#state.update({ editing: null, text: draft?.text ?? "", reply: draft?.reply ?? null });
+    this.state.update({ editing: null, text: draft?.text ?? "", reply: draft?.reply ?? null });
   }
 
   // Every change of the composer outside edit mode is the peer's draft; a changed draft is a new message to
   // the server, so its `client_id` goes.
   #keepDraft(): void {
-    const { text, reply, editing } = this.#state.getSnapshot();
+    const { text, reply, editing } = this.state.getSnapshot();
     if (editing) return;
     const { drafts } = this.#options;
     const stored = drafts.get(this.#peer);
@@ -278,21 +265,21 @@ export class ConversationStore {
     else drafts.put(this.#peer, { text, reply });
   }
 
-  submit(): void {
-    const now = this.#state.getSnapshot();
-    if (!canSubmit(now) || this.#submitting || !this.#life.running) return;
+  readonly submit = (): void => {
+    const now = this.state.getSnapshot();
+    if (!canSubmit(now) || this.#submitting || !this.#run.active) return;
     this.#submitting = true;
-    this.#state.update({ sending: true, composeError: "", status: "" });
+    this.state.update({ sending: true, composeError: "", status: "" });
     if (now.editing) this.#saveEdit(now.editing, now.text);
     else this.#send(now.text, now.reply);
-  }
+  };
 
   #saveEdit(message: ChatMessage, text: string): void {
-    const current = this.#life.token();
+    const current = this.#run.ticket();
     chatEdit({ peer: this.#peer, id: message.id, text })
       .then(
         (answer) => {
-          this.#callbacks.onActivity();
+          this.#options.onActivity();
           if (!current()) return;
           this.#leaveEdit();
           this.#merge(answer);
@@ -306,21 +293,23 @@ export class ConversationStore {
     const { drafts } = this.#options;
     const peer = this.#peer;
     const draft = { text, reply, nonce: drafts.get(peer)?.nonce ?? crypto.randomUUID() };
-    const pending = sendChatMessage(peer, draft);
-    drafts.put(peer, { ...draft, pending });
-    // The draft's side of the send runs whether or not a view is still there to show it.
-    pending.then(
-      () => {
-        if (drafts.get(peer)?.pending !== pending) return;
-        drafts.remove(peer);
-        this.#callbacks.onActivity();
+    // The draft's side of the send runs whether or not a view is still there to show it. It also turns a
+    // failure into its text, so that the one that expires the session does so once, whichever view shows it.
+    const pending: Promise<ChatMessage> = sendChatMessage(peer, draft).then(
+      (message) => {
+        if (drafts.get(peer)?.pending === pending) {
+          drafts.remove(peer);
+          this.#options.onActivity();
+        }
+        return message;
       },
       (code: unknown) => {
         if (drafts.get(peer)?.pending === pending) drafts.put(peer, draft);
-        if (code === UNAUTHORIZED) this.#callbacks.onExpired();
+        throw this.#failureText(code);
       },
     );
-    this.#showSend(pending, this.#life.token());
+    drafts.put(peer, { ...draft, pending });
+    this.#showSend(pending, this.#run.ticket());
   }
 
   // The view's side of a send, its own or one a closed view of this peer left running.
@@ -330,12 +319,11 @@ export class ConversationStore {
         (message) => {
           if (!current()) return;
           this.#hooks.stickToBottom();
-          this.#state.update({ text: "", reply: null });
+          this.state.update({ text: "", reply: null });
           this.#merge(message);
         },
-        // An "unauthorized" is the draft's side's to hand on.
-        (code: unknown) => {
-          if (code !== UNAUTHORIZED) this.#fail(code, "composeError", current);
+        (text: string) => {
+          if (current()) this.state.update({ composeError: text });
         },
       )
       .finally(() => this.#sent(current));
@@ -343,48 +331,52 @@ export class ConversationStore {
 
   #sent(current: () => boolean): void {
     this.#submitting = false;
-    if (current()) this.#state.update({ sending: false });
+    if (current()) this.state.update({ sending: false });
   }
 
   #merge(message: ChatMessage): void {
-    const now = this.#state.getSnapshot();
-    this.#state.update({ messages: mergeMessages(now.messages, [message]) });
+    const now = this.state.getSnapshot();
+    this.state.update({ messages: mergeMessages(now.messages, [message]) });
   }
 
-  openForward(message: ChatMessage): void {
-    this.#state.update({ forwarding: message, composeError: "" });
-  }
+  readonly openForward = (message: ChatMessage): void => {
+    this.state.update({ forwarding: message, composeError: "" });
+  };
 
-  closeForward(): void {
-    if (!this.#state.getSnapshot().forwardBusy) this.#state.update({ forwarding: null, composeError: "" });
-  }
+  readonly closeForward = (): void => {
+    if (!this.state.getSnapshot().forwardBusy) this.state.update({ forwarding: null, composeError: "" });
+  };
 
-  forwardTo(friend: User): void {
-    const { forwarding, forwardBusy } = this.#state.getSnapshot();
-    if (!forwarding || forwardBusy || !this.#life.running) return;
+  readonly forwardTo = (friend: User): void => {
+    const { forwarding, forwardBusy } = this.state.getSnapshot();
+    if (!forwarding || forwardBusy || !this.#run.active) return;
     const key = `${forwarding.id}/${friend.id}`;
     const clientId = this.#forwards.get(key) ?? crypto.randomUUID();
     this.#forwards.set(key, clientId);
-    const current = this.#life.token();
-    this.#state.update({ forwardBusy: true, composeError: "" });
+    const current = this.#run.ticket();
+    this.state.update({ forwardBusy: true, composeError: "" });
     chatSend({ peer: friend.id, input: { client_id: clientId, body: "", forward: forwarding.id } }).then(
       (answer) => {
-        this.#callbacks.onActivity();
+        this.#options.onActivity();
         this.#forwards.delete(key);
         if (!current()) return;
         if (friend.id === this.#peer) this.#merge(answer);
-        this.#state.update({ forwarding: null, forwardBusy: false, status: forwardedText(friend) });
+        this.state.update({ forwarding: null, forwardBusy: false, status: forwardedText(friend) });
       },
       (code: unknown) => {
-        if (current()) this.#state.update({ forwardBusy: false });
+        if (current()) this.state.update({ forwardBusy: false });
         this.#fail(code, "composeError", current);
       },
     );
+  };
+
+  // An "unauthorized" expires the session whenever it comes; any other code is shown while the view is there.
+  #fail(code: unknown, place: "historyError" | "composeError", current: () => boolean): void {
+    const text = this.#failureText(code);
+    if (current()) this.state.update({ [place]: text });
   }
 
-  // An "unauthorized" ends the session whenever it comes; any other code is shown while the view is there.
-  #fail(code: unknown, place: "historyError" | "composeError", current: () => boolean): void {
-    if (code === UNAUTHORIZED) return this.#callbacks.onExpired();
-    if (current()) this.#state.update({ [place]: errorMessage(code) });
+  #failureText(code: unknown): string {
+    return this.#options.session.expireOn(code) ? "" : errorMessage(code);
   }
 }

@@ -3,7 +3,8 @@ import type { ChatMessage } from "./chat-records";
 
 // What a conversation leaves behind when it is closed: the unsent text and reply, the `client_id` of the last
 // send attempt (so that sending the same draft again is the same message to the server), and the send itself
-// while it runs, so that a reopened conversation can wait for it.
+// while it runs, so that a reopened conversation can wait for it: it rejects with its failure's text ("" when
+// the failure expired the session).
 export interface ChatDraft {
   text: string;
   reply: ChatMessage | null;
@@ -13,7 +14,7 @@ export interface ChatDraft {
 
 export type DraftMap = ReadonlyMap<string, ChatDraft>;
 
-// The drafts of every peer, by peer id. They live as long as the signed-in home, not one conversation.
+// The drafts of every peer, by peer id. They live as long as the signed-in session, not one conversation.
 export class DraftBook implements Readable<DraftMap> {
   readonly #store = new Store<DraftMap>(new Map());
   readonly subscribe = this.#store.subscribe;

@@ -2,6 +2,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { SignedInSession } from "../core/signed-in-session";
 import { iva, lev, settle } from "../test/people";
 import { installFakeBridge } from "../test/fake-bridge";
 import type { ChatPage } from "./chat-records";
@@ -9,7 +10,7 @@ import { Conversation } from "./Conversation";
 import { HISTORY_MS } from "./conversation-store";
 import { DraftBook } from "./drafts";
 import { message, page } from "./test-chat";
-import { advance, bubbles, composeError, renderChat } from "./test-conversation";
+import { advance, bubbles, composeError, pressEnter, renderChat, type } from "./test-conversation";
 
 const UNAVAILABLE = "Диалог или сообщение больше недоступны.";
 
@@ -96,6 +97,8 @@ describe("history polling", () => {
     const bridge = installFakeBridge();
     const held = bridge.hold("chat_history");
     bridge.answer("chat_history", page([10, 11], { cursor: 1 }));
+    const session = new SignedInSession();
+    session.start();
     render(
       <StrictMode>
         <Conversation
@@ -103,9 +106,9 @@ describe("history polling", () => {
           peer={lev}
           focusRequest={1}
           friends={[lev]}
+          session={session}
           drafts={new DraftBook()}
           onActivity={() => {}}
-          onExpired={() => {}}
         />
       </StrictMode>,
     );
@@ -135,6 +138,21 @@ describe("history polling", () => {
     const view = await renderChat({ bridge });
     expect(document.querySelector(".conversation > [role=alert]")?.textContent).toBe(text);
     expect(view.onExpired).toHaveBeenCalledTimes(expired);
+  });
+});
+
+describe("an expired session", () => {
+  it("polls the history no more and sends nothing, whichever store heard the expiry", async () => {
+    const view = await renderChat({ history: history({ null: page([10], { more: true, cursor: 1 }) }) });
+    view.session.expireOn("unauthorized");
+    await advance(3 * HISTORY_MS);
+    fireEvent(document, new Event("visibilitychange"));
+    fireEvent.click(olderButton()!);
+    type("привет");
+    pressEnter();
+    await settle();
+    expect(view.bridge.callsOf("chat_history").length).toBe(1);
+    expect(view.bridge.callsOf("chat_send")).toEqual([]);
   });
 });
 

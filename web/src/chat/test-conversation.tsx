@@ -1,8 +1,9 @@
 // A conversation over the fake bridge, the way the home places it: one view per peer, over drafts that
-// outlive it. Only tests import this file.
+// outlive it, in a running signed-in session. Only tests import this file.
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { vi } from "vitest";
 
+import { SignedInSession } from "../core/signed-in-session";
 import { iva, lev, mira, settle } from "../test/people";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import type { User } from "../widgets/user";
@@ -12,6 +13,7 @@ import { DraftBook } from "./drafts";
 
 export interface ChatView {
   bridge: FakeBridge;
+  session: SignedInSession;
   drafts: DraftBook;
   onActivity: ReturnType<typeof vi.fn>;
   onExpired: ReturnType<typeof vi.fn>;
@@ -29,6 +31,9 @@ export async function renderChat(
   const drafts = new DraftBook();
   const onActivity = vi.fn();
   const onExpired = vi.fn();
+  const session = new SignedInSession();
+  session.onExpired(onExpired);
+  session.start();
   let opened = 0;
   const ui = (peer: User | null) =>
     peer && (
@@ -38,9 +43,9 @@ export async function renderChat(
         peer={peer}
         focusRequest={opened}
         friends={[lev, mira]}
+        session={session}
         drafts={drafts}
         onActivity={onActivity}
-        onExpired={onExpired}
         back={() => {}}
       />
     );
@@ -48,6 +53,7 @@ export async function renderChat(
   await settle();
   return {
     bridge,
+    session,
     drafts,
     onActivity,
     onExpired,

@@ -5,11 +5,15 @@ import { useCallback, useSyncExternalStore } from "react";
 // - Making one: a small class over `FeatureStore<T>`. Its snapshot is a plain immutable object written through
 //   `state`; its actions are arrow-property methods (views pass them on as they are) that call the host with
 //   `invoke`; a failure goes through the session's `expireOn` before its text is looked up. Stores that act
-//   together get each other through their constructors, in the feature's one factory (social-stores.ts).
+//   together get each other through their constructors, in the feature's one factory (social-stores.ts), or in
+//   the signed-in root for stores of different features (the chat store follows the roster).
 // - Running and disposing: the signed-in root (shell/useSignedIn.ts) builds the stores once, starts them when
 //   it mounts and disposes of them when it unmounts. `dispose()` stops timers and listeners, and an answer
 //   that arrives after it touches nothing: each call checks that the session still owns the run it began in
 //   (core/signed-in-session.ts). A store may start again after a dispose, as the development double mount does.
+//   A store with timers or listeners keeps them in a `StoreRun` (core/store-run.ts), whose tickets also check
+//   the session; so does a store that lives shorter than the session, built and run by its view (one open
+//   conversation).
 // - Reading: a view reads the slice it renders with `useStore(store, select)`, and gets as props the store
 //   (typed `Readable<T>` when it only reads) or just the actions it calls. Only `Home` hands the stores of
 //   several features around.

@@ -1,8 +1,8 @@
-import { useCallback, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 
 import { ChatList } from "../chat/ChatList";
+import type { ChatStore } from "../chat/chat-store";
 import { Conversation } from "../chat/Conversation";
-import { useChatRecent } from "../chat/useChatRecent";
 import type { SignedInSession } from "../core/signed-in-session";
 import { useStore } from "../core/store";
 import { FriendCard } from "../social/FriendCard";
@@ -29,6 +29,7 @@ export interface HomeProps {
   session: SignedInSession;
   toast: Toast;
   social: SocialStores;
+  chat: ChatStore;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
@@ -38,11 +39,10 @@ export interface HomeProps {
 const selectMe = (roster: Roster) => roster.me;
 const selectPeople = (roster: Roster) => roster.people;
 const selectSyncError = (roster: Roster) => roster.syncError;
-const selectReady = (roster: Roster) => roster.ready;
 
 // The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
 // meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
-export function Home({ session, toast, social, notice, dismiss, signingOut, onLogout }: HomeProps) {
+export function Home({ session, toast, social, chat, notice, dismiss, signingOut, onLogout }: HomeProps) {
   const { roster, profile, search, actions } = social;
   const [pane, setPane] = useState<Pane>("home");
   const [friendCard, setFriendCard] = useState("");
@@ -54,16 +54,11 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
   const working = useStore(actions, (state) => state.working);
   const toastText = useStore(toast);
   const nickname = useNicknameCopy(me.nickname, toast.show);
-  const ready = useStore(roster, selectReady);
   const [openChat, setOpenChat] = useState("");
   const [chatFocus, setChatFocus] = useState(0);
-  const expireChat = useCallback(() => void session.expireOn("unauthorized"), [session]);
-  const chat = useChatRecent({
-    friends: people.friends,
-    ready,
-    visible: pane === "chats" || pane === "home",
-    onExpired: expireChat,
-  });
+  // The recent list keeps the pace of the panes that show it (the chats pane and the home's recent visits).
+  const recentShown = pane === "chats" || pane === "home";
+  useEffect(() => chat.setVisible(recentShown), [chat, recentShown]);
   // A chat with somebody who is no friend any more is not shown.
   const openPeer = pane === "chats" ? people.friends.find((friend) => friend.id === openChat) : undefined;
 
@@ -146,10 +141,10 @@ export function Home({ session, toast, social, notice, dismiss, signingOut, onLo
             me={me}
             peer={openPeer}
             friends={people.friends}
+            session={session}
             drafts={chat.drafts}
             onActivity={chat.refresh}
             back={() => setOpenChat("")}
-            onExpired={chat.expire}
           />
         )}
         {pane === "friends" && (

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 
+import { ChatStore } from "../chat/chat-store";
 import { SignedInSession } from "../core/signed-in-session";
 import { createSocialStores, type SocialStores } from "../social/social-stores";
 import { Toast } from "../widgets/toast";
@@ -11,6 +12,7 @@ export interface SignedIn {
   session: SignedInSession;
   toast: Toast;
   social: SocialStores;
+  chat: ChatStore;
 }
 
 // Builds the signed-in tree's stores once, runs them while the tree is mounted and disposes of them when it
@@ -20,18 +22,21 @@ export function useSignedIn(initial: User, onExpired: () => void): SignedIn {
   const [signedIn] = useState<SignedIn>(() => {
     const session = new SignedInSession();
     const toast = new Toast();
-    return { session, toast, social: createSocialStores(initial, session, toast) };
+    const social = createSocialStores(initial, session, toast);
+    return { session, toast, social, chat: new ChatStore(session, social.roster) };
   });
 
   useEffect(() => signedIn.session.onExpired(onExpired), [signedIn, onExpired]);
 
   useEffect(() => {
-    const { session, toast, social } = signedIn;
+    const { session, toast, social, chat } = signedIn;
     session.start();
     social.start();
+    chat.start();
     return () => {
       session.end();
       social.dispose();
+      chat.dispose();
       toast.dispose();
     };
   }, [signedIn]);

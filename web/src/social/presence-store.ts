@@ -1,4 +1,6 @@
+import type { SignedInSession } from "../core/signed-in-session";
 import { FeatureStore, type Readable } from "../core/store";
+import { StoreRun } from "../core/store-run";
 import { NO_PRESENCE, type PresenceMap } from "../widgets/presence";
 import type { Roster } from "./roster-store";
 import { presenceOf } from "./roster-updates";
@@ -14,15 +16,16 @@ export class PresenceStore extends FeatureStore<PresenceMap> {
   #staleAt = 0;
   #seen: readonly unknown[] = [];
   #timer: ReturnType<typeof setTimeout> | undefined;
-  #stop: (() => void) | undefined;
+  readonly #run: StoreRun;
 
-  constructor(roster: Readable<Roster>) {
+  constructor(session: SignedInSession, roster: Readable<Roster>) {
     super(NO_PRESENCE);
+    this.#run = new StoreRun(session);
     this.#roster = roster;
   }
 
   start(): void {
-    this.#stop?.();
+    if (!this.#run.begin()) return;
     let armedFor = 0;
     const follow = () => {
       const { syncedAt } = this.#roster.getSnapshot();
@@ -33,19 +36,14 @@ export class PresenceStore extends FeatureStore<PresenceMap> {
       }
       this.#show();
     };
-    const unsubscribe = this.#roster.subscribe(follow);
-    document.addEventListener("visibilitychange", this.#check);
+    this.#run.own(this.#roster.subscribe(follow));
+    this.#run.own(() => clearTimeout(this.#timer));
+    this.#run.listen(document, "visibilitychange", this.#check);
     follow();
-    this.#stop = () => {
-      unsubscribe();
-      clearTimeout(this.#timer);
-      document.removeEventListener("visibilitychange", this.#check);
-    };
   }
 
   dispose(): void {
-    this.#stop?.();
-    this.#stop = undefined;
+    this.#run.end();
   }
 
   readonly #check = (): void => {

@@ -1,6 +1,7 @@
 import { act } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { chatCommands } from "../chat/chat-api";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { iva, lev, mira, oleg, roster, scriptPolls, settle } from "../test/people";
 import { startSocial, type StoreView } from "../test/social-store";
@@ -48,7 +49,10 @@ describe("RosterStore start", () => {
 
   it("asks for profile and roster together, with no arguments", async () => {
     const { bridge } = await startSocial();
-    expect(bridge.calls.map((call) => call.command)).toEqual(["get_profile", "get_friends"]);
+    // The chat store of the same root polls its recent list beside it.
+    const chat: readonly string[] = Object.values(chatCommands);
+    const asked = bridge.calls.map((call) => call.command).filter((command) => !chat.includes(command));
+    expect(asked).toEqual(["get_profile", "get_friends"]);
     expect(bridge.callsOf("get_friends")).toEqual([{}]);
   });
 });

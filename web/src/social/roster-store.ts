@@ -1,6 +1,7 @@
 import { invoke } from "../core/host-bridge";
 import type { SignedInSession } from "../core/signed-in-session";
 import { FeatureStore } from "../core/store";
+import { pageHidden, StoreRun } from "../core/store-run";
 import { errorMessage, errorMessages } from "../widgets/error-messages";
 import type { User } from "../widgets/user";
 import { peopleAfterAction } from "./roster-updates";
@@ -19,8 +20,6 @@ export interface Roster {
   syncedAt: number;
 }
 
-const hidden = () => document.visibilityState === "hidden";
-
 // The signed-in user's own record and their friends, polled from the host every POLL_MS and whenever the
 // window comes back into view. One poll is out at a time. A change to the records (a profile save, a friend
 // action) holds the polls while it runs, and the answer of a poll that was out when it began is dropped, since
@@ -34,7 +33,7 @@ export class RosterStore extends FeatureStore<Roster> {
   #polling = 0;
   #pollOwed = false;
   #changing = false;
-  #stop: (() => void) | undefined;
+  readonly #run: StoreRun;
 
   // `polled` hears each good poll's records, after the roster took them.
   constructor(initial: User, session: SignedInSession, polled: (me: User, people: Friends) => void) {
@@ -46,6 +45,7 @@ export class RosterStore extends FeatureStore<Roster> {
       syncedAt: 0,
     });
     this.#session = session;
+    this.#run = new StoreRun(session);
     this.#polled = polled;
   }
 
@@ -87,33 +87,25 @@ export class RosterStore extends FeatureStore<Roster> {
   }
 
   start(): void {
-    this.#stop?.();
+    if (!this.#run.begin()) return;
     const poll = () => {
-      if (!hidden()) this.refresh();
+      if (!pageHidden()) this.refresh();
     };
     const offline = () => {
       this.#pollSeq += 1;
       this.state.update({ syncedAt: 0, syncError: errorMessages.offline });
     };
     poll();
-    const timer = setInterval(poll, POLL_MS);
-    window.addEventListener("focus", poll);
-    window.addEventListener("online", poll);
-    window.addEventListener("offline", offline);
-    document.addEventListener("visibilitychange", poll);
-    this.#stop = () => {
-      clearInterval(timer);
-      window.removeEventListener("focus", poll);
-      window.removeEventListener("online", poll);
-      window.removeEventListener("offline", offline);
-      document.removeEventListener("visibilitychange", poll);
-    };
+    this.#run.every(POLL_MS, poll);
+    this.#run.listen(window, "focus", poll);
+    this.#run.listen(window, "online", poll);
+    this.#run.listen(window, "offline", offline);
+    this.#run.listen(document, "visibilitychange", poll);
   }
 
   dispose(): void {
     this.#pollSeq += 1;
-    this.#stop?.();
-    this.#stop = undefined;
+    this.#run.end();
   }
 
   // Holds the polls for a change to the records and drops the answer of one that is out; false while another

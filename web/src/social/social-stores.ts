@@ -25,7 +25,7 @@ export function createSocialStores(initial: User, session: SignedInSession, toas
   const roster = new RosterStore(initial, session, (me, people) => search.rosterPolled(me, people));
   const actions = new FriendActions(session, roster, search, toast);
   const profile = new ProfileStore(session, roster, actions, toast);
-  const presence = new PresenceStore(roster);
+  const presence = new PresenceStore(session, roster);
   return {
     roster,
     presence,
