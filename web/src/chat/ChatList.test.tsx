@@ -5,7 +5,7 @@ import { lev, mira, oleg, settle } from "../test/people";
 import { installFakeBridge } from "../test/fake-bridge";
 import type { User } from "../widgets/user";
 import { ChatList } from "./ChatList";
-import { chatStoreRun, type ChatStoreRun } from "./test-chat-store";
+import { chatStoreRun, type ChatStoreRun } from "../test/chat-store";
 
 const runs: ChatStoreRun[] = [];
 afterEach(() => {

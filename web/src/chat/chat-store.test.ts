@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { lev, mira, oleg } from "../test/people";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { RECENT_SHOWN_MS, RECENT_UNSHOWN_MS } from "./chat-store";
-import { chatStoreRun, type ChatStoreRun } from "./test-chat-store";
+import { chatStoreRun, type ChatStoreRun } from "../test/chat-store";
 
 const OFFLINE = "Нет связи с сервером. Проверь подключение и повтори попытку.";
 const UNAVAILABLE = "Диалог или сообщение больше недоступны.";

@@ -9,8 +9,8 @@ import type { ChatPage } from "./chat-records";
 import { Conversation } from "./Conversation";
 import { HISTORY_MS } from "./conversation-store";
 import { DraftBook } from "./drafts";
-import { message, page } from "./test-chat";
-import { advance, bubbles, composeError, pressEnter, renderChat, type } from "./test-conversation";
+import { message, page } from "../test/chat-messages";
+import { advance, bubbles, composeError, pressEnter, renderChat, type } from "../test/chat-conversation";
 
 const UNAVAILABLE = "Диалог или сообщение больше недоступны.";
 

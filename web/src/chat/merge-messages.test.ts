@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import type { ChatMessage } from "./chat-records";
 import { mergeMessages } from "./merge-messages";
-import { message } from "./test-chat";
+import { message } from "../test/chat-messages";
 
 const held = [message(2), message(5, { revision: 3, body: "изменено" })];
 const summary = (list: readonly ChatMessage[]) => list.map(({ id, revision }) => `${id}r${revision}`);

@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 
 import { iva, lev, mira, settle } from "../test/people";
 import { installModalDialogs, pressEscape } from "../test/modal-dialog";
-import { message } from "./test-chat";
+import { message } from "../test/chat-messages";
 import {
   bodies,
   bubbles,
@@ -14,7 +14,7 @@ import {
   pressEnter,
   renderChat,
   type,
-} from "./test-conversation";
+} from "../test/chat-conversation";
 
 const OFFLINE = "Нет связи с сервером. Проверь подключение и повтори попытку.";
 

@@ -3,8 +3,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { iva, lev, mira, settle } from "../test/people";
 import { installFakeBridge } from "../test/fake-bridge";
-import { message } from "./test-chat";
-import { bodies, composeError, field, pressEnter, renderChat, submitButton, type } from "./test-conversation";
+import { message } from "../test/chat-messages";
+import {
+  bodies,
+  composeError,
+  field,
+  pressEnter,
+  renderChat,
+  submitButton,
+  type,
+} from "../test/chat-conversation";
 
 const OFFLINE = "Нет связи с сервером. Проверь подключение и повтори попытку.";
 

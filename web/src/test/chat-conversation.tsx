@@ -4,12 +4,12 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { vi } from "vitest";
 
 import { SignedInSession } from "../core/signed-in-session";
-import { iva, lev, mira, settle } from "../test/people";
-import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
+import { iva, lev, mira, settle } from "./people";
+import { installFakeBridge, type FakeBridge } from "./fake-bridge";
 import type { User } from "../widgets/user";
-import type { ChatPage } from "./chat-records";
-import { Conversation } from "./Conversation";
-import { DraftBook } from "./drafts";
+import type { ChatPage } from "../chat/chat-records";
+import { Conversation } from "../chat/Conversation";
+import { DraftBook } from "../chat/drafts";
 
 export interface ChatView {
   bridge: FakeBridge;

@@ -4,9 +4,9 @@ import { vi } from "vitest";
 import { SignedInSession } from "../core/signed-in-session";
 import { Store } from "../core/store";
 import type { Roster } from "../social/roster-store";
-import { iva, roster } from "../test/people";
+import { iva, roster } from "./people";
 import type { User } from "../widgets/user";
-import { ChatStore } from "./chat-store";
+import { ChatStore } from "../chat/chat-store";
 
 export interface ChatStoreRun {
   session: SignedInSession;

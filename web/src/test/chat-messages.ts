@@ -1,5 +1,5 @@
 // Messages and pages for the chat tests. Only tests import this file.
-import type { ChatMessage, ChatPage } from "./chat-records";
+import type { ChatMessage, ChatPage } from "../chat/chat-records";
 
 export function message(id: number, change: Partial<ChatMessage> = {}): ChatMessage {
   return {
