@@ -45,9 +45,9 @@ boost::asio::awaitable<Result<std::string>> photo(ChatState& state, Session& ses
   if (auto same = co_await ensure_same_identity(session, captured); !same)
     co_return fail(std::move(same).error());
   if (listed()) co_return std::move(*bytes);
-  // Purged while the photo was being stored. The purge refuses a store still on the way, but one committed
-  // just before it may still be on disk while that purge waits for the cache: the page hears of the purge
-  // only once this photo is gone.
+  // Purged while the photo was being stored. A store still on the way was refused at its commit, but one
+  // committed just before the entry left stays on disk until that purge reaches the cache: the page hears of
+  // the purge only once this photo is gone.
   if (cache) co_await purge_photos(runtime, cache, key);
   co_return fail_code(errc::chat_unavailable);
 }
