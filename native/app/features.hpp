@@ -8,7 +8,7 @@
 namespace korvel::app {
 
 struct Features {
-  // Wires the account's peer_forgotten to the chat's purge.
+  // Wires the account's peer_forgotten to the chat's purge, and the chat's download folder.
   Features();
   // The wiring holds this object's address.
   Features(const Features&) = delete;

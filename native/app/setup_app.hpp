@@ -21,7 +21,8 @@ struct SetupPlan {
   KeepaliveTiming keepalive = real_keepalive_timing();
 };
 
-// In this order: the data directory (fatal when missing), the session (fatal when its HTTP client cannot be
+// In this order: the data directory (fatal when missing), the base URL (fatal when the photo cache's file
+// names would grow past the file system's limit), the session (fatal when its HTTP client cannot be
 // built), the photo cache's folder (optional), the managed state, the keepalive. Sends no request and opens
 // no file.
 Expected<void, std::string> setup_app(AppState& app, shell::ShellServices& services, SetupPlan plan);

@@ -1,13 +1,18 @@
 #include "chat/purge_peer_media.hpp"
 
+#include "chat/photo_cache_jobs.hpp"
+#include "chat/photo_key.hpp"
+
 namespace korvel {
 
-boost::asio::awaitable<void> purge_peer_media(ChatState& /*state*/, Session& /*session*/, Identity& identity,
+boost::asio::awaitable<void> purge_peer_media(ChatState& state, Session& session, Identity& identity,
                                               const Uuid& peer) {
+  // The index first: a photo request racing the purge then finds no entry, and a store already on the way
+  // is refused under the cache's lock, so no file of this chat is written back after the deletion below.
   forget_peer_media(identity, peer);
-  // The photo cache's deletion of this peer's files joins here, after the index no longer lists them: a
-  // photo request racing the purge then finds no entry and never writes a file back.
-  co_return;
+  if (!state.photo_cache) co_return;
+  co_await purge_photos(session.runtime(), state.photo_cache,
+                        photo_key_prefix(session.base_url(), identity.account_id, peer));
 }
 
 }  // namespace korvel

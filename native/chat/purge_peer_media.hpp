@@ -10,10 +10,9 @@
 
 namespace korvel {
 
-// Removes the peer's media index entries, so that none of the peer's photos is served from disk any more.
-// Never fails. It is a task, and takes the chat's state and the session, because deleting the peer's cached
-// photos (in the state's folder, on the blocking pool, under a key built from the base URL) belongs to this
-// same step. Also what a friend's removal runs, once the application has wired it so.
+// Removes the peer's media index entries, so that none of the peer's photos is served from disk any more,
+// then deletes the peer's cached photos and waits until they are gone. Never fails: a cache that cannot
+// delete is forgotten like every other cache failure. Also what a friend's removal runs.
 boost::asio::awaitable<void> purge_peer_media(ChatState& state, Session& session, Identity& identity,
                                               const Uuid& peer);
 

@@ -11,6 +11,7 @@
 #include "fake_server/bearer.hpp"
 #include "fake_server/chat_json.hpp"
 #include "fake_server/form_query.hpp"
+#include "fake_server/framed_upload.hpp"
 #include "fake_server/text.hpp"
 
 namespace korvel::fake {
@@ -19,6 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::string_view kChatsPrefix = "/v1/chats/";
+constexpr std::string_view kMediaSuffix = "/media";
 constexpr int kStatusOk = 200;
 
 Response failure(const ChatFailure& f) {
@@ -36,10 +38,12 @@ std::optional<std::int64_t> decimal(std::string_view text) {
   return n;
 }
 
-// What a path below /v1/chats/ names: the peer, lowercased, and a message id when one follows.
+// What a path below /v1/chats/ names: the peer, lowercased, a message id when one follows, and whether the
+// path goes on to that message's attachment.
 struct Target {
   std::string peer;
   std::optional<std::int64_t> id;
+  bool media = false;
 };
 
 std::optional<Target> target_of(std::string_view path) {
@@ -48,7 +52,12 @@ std::optional<Target> target_of(std::string_view path) {
   Target t{to_lower(rest.substr(0, slash)), std::nullopt};
   if (t.peer.empty()) return std::nullopt;
   if (slash == std::string_view::npos) return t;
-  t.id = decimal(rest.substr(slash + 1));
+  std::string_view id = rest.substr(slash + 1);
+  if (id.ends_with(kMediaSuffix)) {
+    id.remove_suffix(kMediaSuffix.size());
+    t.media = true;
+  }
+  t.id = decimal(id);
   if (!t.id) return std::nullopt;
   return t;
 }
@@ -105,8 +114,24 @@ std::optional<HistoryQuery> read_query(std::string_view query) {
   return q;
 }
 
+bool is_framed(const Request& request) {
+  std::string type = to_lower(request.header("content-type"));
+  return type.substr(0, type.find(';')) == kFramedType;
+}
+
+Response media(ChatStore& store, const Account& me, const Target& t, const MediaFaults& faults,
+               const Request& request) {
+  if (auto fault = faults.find(request.path)) return fault_answer(*fault);
+  auto found = store.media(me.id, t.peer, *t.id);
+  if (!found) return failure(found.error());
+  Response r;
+  r.headers.emplace_back("Content-Type", found->mime);
+  r.body = *found->bytes;
+  return r;
+}
+
 Response history(ChatStore& store, const Account& me, const Target& t, const Request& request) {
-  if (t.id) return Response::error(404, "not_found");  // attachments have no route yet
+  if (t.id) return Response::error(404, "not_found");
   auto query = read_query(request.query);
   if (!query) return bad_request();
   auto page = store.history(me.id, t.peer, *query);
@@ -115,14 +140,21 @@ Response history(ChatStore& store, const Account& me, const Target& t, const Req
 
 Response send(ChatStore& store, const Account& me, const Target& t, const Request& request) {
   if (t.id) return Response::error(404, "not_found");
-  auto draft = read_draft(request.body);
+  std::optional<NewMessage> draft;
+  if (is_framed(request)) {
+    auto framed = read_framed_upload(request.body);
+    if (!framed) return failure(framed.error());
+    draft = std::move(*framed);
+  } else {
+    draft = read_draft(request.body);
+  }
   if (!draft) return bad_request();
   auto message = store.send(me.id, t.peer, *draft);
   return message ? Response::json(kStatusOk, message_json(*message)) : failure(message.error());
 }
 
 Response edit(ChatStore& store, const Account& me, const Target& t, const Request& request) {
-  if (!t.id) return Response::error(404, "not_found");
+  if (!t.id || t.media) return Response::error(404, "not_found");
   Json object = Json::parse(request.body, nullptr, false);
   const std::string* text = object.is_object() ? text_member(object, "body") : nullptr;
   if (!text) return bad_request();
@@ -143,11 +175,24 @@ Handler chat_route(std::shared_ptr<Accounts> accounts, std::shared_ptr<ChatStore
   };
 }
 
+// GET below /v1/chats/: an attachment, else a page of the conversation.
+Handler read_route(std::shared_ptr<Accounts> accounts, std::shared_ptr<ChatStore> store,
+                   std::shared_ptr<MediaFaults> faults) {
+  Handler pages = chat_route(accounts, store, history);
+  return [accounts, store, faults, pages](const Request& r) {
+    auto target = r.path.starts_with(kChatsPrefix) ? target_of(r.path) : std::nullopt;
+    if (!target || !target->media) return pages(r);
+    auto me = bearer_account(*accounts, r);
+    if (!me) return Response::error(401, "unauthorized");
+    return media(*store, *me, *target, *faults, r);
+  };
+}
+
 }  // namespace
 
 ChatState::ChatState(std::shared_ptr<Accounts> accounts, ChatStore::FriendCheck are_friends,
                      std::size_t page_size)
-    : accounts_(std::move(accounts)) {
+    : accounts_(std::move(accounts)), faults_(std::make_shared<MediaFaults>()) {
   std::shared_ptr<Accounts> users = accounts_;
   store_ = std::make_shared<ChatStore>(
       std::move(are_friends),
@@ -168,9 +213,10 @@ void ChatState::install(FakeServer& server) {
     return Response::json(kStatusOk, recent_json(store->recent(me->id)));
   });
   const std::string prefix(kChatsPrefix);
-  server.on_prefix("GET", prefix, chat_route(accounts, store, history));
+  server.on_prefix("GET", prefix, read_route(accounts, store, faults_));
   server.on_prefix("POST", prefix, chat_route(accounts, store, send));
   server.on_prefix("PATCH", prefix, chat_route(accounts, store, edit));
+  install_media_fault_route(server, faults_);
 }
 
 }  // namespace korvel::fake

@@ -49,7 +49,8 @@ int base64_value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+' || c == '/') return 62;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
   return -1;
 }
 
@@ -65,12 +66,39 @@ std::optional<std::size_t> base64_size(std::string_view data) {
   return data.size() / 4 * 3 - padding;
 }
 
+// Only of text that base64_size accepted.
+std::string base64_decode(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (char c : data) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(base64_value(c));
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      out += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return out;
+}
+
 ChatResult<ChatMedia> checked_media(ChatMedia media) {
   auto size = base64_size(media.data);
   if (media.name.empty() || media.mime.empty() || !size || *size == 0 || *size > ChatStore::kInlineMediaLimit)
     return refuse(kStatusBadRequest, chat_code::invalid_media);
   media.size = *size;
+  media.bytes = std::make_shared<const std::string>(base64_decode(media.data));
   return media;
+}
+
+ChatResult<ChatMedia> checked_file(ChatMedia file) {
+  const std::size_t size = file.bytes ? file.bytes->size() : 0;
+  if (file.name.empty() || file.mime.empty() || size == 0 || size > ChatStore::kFileLimit)
+    return refuse(kStatusBadRequest, chat_code::invalid_media);
+  file.size = size;
+  return file;
 }
 
 // Const or not as the list is.
@@ -172,8 +200,8 @@ ChatResult<ChatMessage> ChatStore::compose(Chat& chat, const std::string& me, co
                                  : name_of_((*original)->sender).value_or(std::string());
   } else {
     message.body = input.body;
-    if (input.media) {
-      auto media = checked_media(*input.media);
+    if (input.media || input.file) {
+      auto media = input.media ? checked_media(*input.media) : checked_file(*input.file);
       if (!media) return fail(std::move(media).error());
       message.media = std::move(*media);
     }
@@ -243,6 +271,15 @@ ChatResult<ChatMessage> ChatStore::edit(const std::string& me, const std::string
   ++message->revision;
   message->change = ++c.changes;
   return *message;
+}
+
+ChatResult<ChatMedia> ChatStore::media(const std::string& me, const std::string& peer, std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  auto chat = open_chat(me, peer);
+  if (!chat) return fail(std::move(chat).error());
+  const ChatMessage* message = find_message((*chat)->messages, id);
+  if (!message || !message->media) return unavailable(kStatusNotFound);
+  return *message->media;
 }
 
 std::vector<RecentChat> ChatStore::recent(const std::string& me) const {

@@ -33,8 +33,10 @@ inline constexpr const char* bad_request = "bad_request";
 struct ChatMedia {
   std::string name;
   std::string mime;
-  std::string data;      // Base64, kept as the sender gave it
+  std::string data;      // Base64, kept as the sender gave it; empty for a framed upload's file
   std::size_t size = 0;  // decoded bytes; the store works it out
+  // What the media route serves, shared by every copy of the message: pages copy messages freely.
+  std::shared_ptr<const std::string> bytes;
 };
 
 struct ChatMessage {
@@ -70,7 +72,8 @@ struct NewMessage {
   std::string body;
   std::optional<std::int64_t> reply_to;
   std::optional<std::int64_t> forward;
-  std::optional<ChatMedia> media;
+  std::optional<ChatMedia> media;  // inline, as Base64 in `data`
+  std::optional<ChatMedia> file;   // a framed upload's file, its bytes given as they came
 };
 
 struct HistoryQuery {
@@ -98,6 +101,7 @@ class ChatStore {
   static constexpr std::size_t kPageSize = 50;
   static constexpr std::size_t kBodyLimit = 4096;             // code points
   static constexpr std::size_t kInlineMediaLimit = 8u << 20;  // decoded bytes
+  static constexpr std::size_t kFileLimit = 50u << 20;        // bytes of a framed upload's file
   static constexpr std::size_t kExcerptLimit = 120;           // code points of a reply quote
 
   ChatStore(FriendCheck are_friends, NameOf name_of, std::size_t page_size = kPageSize);
@@ -111,6 +115,8 @@ class ChatStore {
   // Only the sender's own message, and not a forward; an empty text only where an attachment remains.
   ChatResult<ChatMessage> edit(const std::string& me, const std::string& peer, std::int64_t id,
                                const std::string& body);
+  // The attachment of message `id` in the chat; a message without one is as missing as no message.
+  ChatResult<ChatMedia> media(const std::string& me, const std::string& peer, std::int64_t id);
   // Every chat of `me` with a message, friends or not, the latest first.
   std::vector<RecentChat> recent(const std::string& me) const;
 

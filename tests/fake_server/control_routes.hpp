@@ -8,6 +8,8 @@
 //   POST /test/release?method=M&path=/v1/...  ...until released; then their handler answers them
 //   GET  /test/waiting?method=M&path=/v1/...  {"waiting":N}: how many are held right now
 //   POST /test/cut-next?method=M&path=/v1/...  the next answer there is cut halfway, after its handler ran
+//   POST /test/media-fault?path=/v1/...&fault=F  a misbehaving media answer; installed with the chat routes
+//                                           (media_faults.hpp)
 //
 // Done is 204; a missing or empty parameter, or a path outside /v1/, is 400 {"error":"bad_request"}.
 

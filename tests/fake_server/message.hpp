@@ -35,6 +35,7 @@ struct Response {
   // longer declaration reads as a cut body and a shorter one cannot spill into the next answer.
   std::optional<std::size_t> declared_length;
   bool cut_mid_body = false;           // send the headers and half the body, then drop the connection
+  bool chunked = false;                // send the body in chunks, with no length declared before it
   std::chrono::milliseconds stall{0};  // wait this long before answering (past a client's time-out)
 
   static Response json(int status, std::string body);   // with Content-Type: application/json

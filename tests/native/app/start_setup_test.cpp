@@ -157,6 +157,24 @@ TEST_F(SetupTest, AClientThatCannotBeBuiltFailsTheSetUp) {
   EXPECT_EQ(app.session, nullptr);
 }
 
+// Refused at the start rather than failing every photo store later, one at a time and unseen.
+TEST_F(SetupTest, AServerAddressTooLongForThePhotoCachesNamesFailsTheSetUp) {
+  for (std::size_t length : {std::size_t{82}, std::size_t{83}}) {
+    SCOPED_TRACE(length);
+    AppState fresh;
+    SetupPlan p = plan();
+    p.base_url += "/" + std::string(length - p.base_url.size() - 1, 'v');
+    const std::string url = p.base_url;
+    auto done = setup_app(fresh, services, std::move(p));
+    EXPECT_EQ(static_cast<bool>(done), length == 82);
+    if (!done) {
+      EXPECT_EQ(done.error(),
+                "the chat server's address is too long for the photo cache's file names: " + url);
+      EXPECT_EQ(fresh.session, nullptr);
+    }
+  }
+}
+
 TEST_F(SetupTest, WithoutACacheFolderTheApplicationStillSignsIn) {
   SetupPlan p = plan();
   p.dirs.cache = fail(std::string("no cache folder"));
