@@ -23,8 +23,7 @@ boost::asio::awaitable<Result<std::string>> photo(ChatState& state, Session& ses
   if (!captured) co_return fail_code(errc::unauthorized);
   Runtime& runtime = session.runtime();
   const std::shared_ptr<PhotoCache> cache = state.photo_cache;
-  const std::string key =
-      photo_key(photo_key_prefix(session.base_url(), captured->account_id, peer), id);
+  const std::string key = photo_key(photo_key_prefix(session.base_url(), captured->account_id, peer), id);
   const auto listed = [captured, peer, id] { return media_index_contains(*captured, peer, id); };
 
   if (cache && listed()) {
