@@ -16,6 +16,8 @@ import { SignOutButton } from "./SignOutButton";
 import { useNicknameCopy } from "./useNicknameCopy";
 import { WarningBar } from "./WarningBar";
 
+import "./Home.css";
+
 // What the page shell hands the signed-in home. The update status (`updates`) joins these props when its
 // feature is built.
 export interface HomeProps {

@@ -17,6 +17,8 @@ import {
   type FieldKey,
 } from "./AuthPanelRules";
 
+import "./AuthPanelForm.css";
+
 export interface AuthFormProps {
   mode: AuthMode;
   setMode: (mode: AuthMode) => void;

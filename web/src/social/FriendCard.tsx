@@ -8,6 +8,8 @@ import type { User } from "../widgets/user";
 import { useModalDialog } from "./useModalDialog";
 import type { Social } from "./useSocial";
 
+import "./FriendCard.css";
+
 export interface FriendCardProps {
   user: User;
   social: Social;

@@ -9,6 +9,8 @@ import type { SearchResult } from "./social-records";
 import { relationNotes } from "./social-texts";
 import type { Social } from "./useSocial";
 
+import "./FriendsPanel.css";
+
 export interface FriendsPanelProps {
   social: Social;
   copyButton: ReactNode;

@@ -8,6 +8,8 @@ import { filterFriends } from "./roster-filter";
 import { rosterTexts } from "./social-texts";
 import type { Social } from "./useSocial";
 
+import "./FriendsRoster.css";
+
 export interface FriendsRosterProps {
   social: Social;
   find: () => void;

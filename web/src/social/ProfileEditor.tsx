@@ -12,6 +12,8 @@ import { ProfilePortrait } from "./ProfilePortrait";
 import { profileNotes } from "./social-texts";
 import type { Social } from "./useSocial";
 
+import "./ProfileEditor.css";
+
 export interface ProfileEditorProps {
   social: Social;
   copyButton: ReactNode;

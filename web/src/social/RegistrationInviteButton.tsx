@@ -6,6 +6,8 @@ import { copyPromisedText } from "./copyPromisedText";
 import { inviteTexts } from "./social-texts";
 import { useModalDialog } from "./useModalDialog";
 
+import "./RegistrationInviteButton.css";
+
 // Why an answer no longer counts: the dialog was closed or a newer request began.
 const CANCELLED = "cancelled";
 // The host hands the code over as a bare JSON string; anything else is no code.
