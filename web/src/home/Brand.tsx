@@ -1,3 +1,5 @@
+import "./Brand.css";
+
 export interface BrandProps {
   current: boolean;
   onHome: () => void;

@@ -1,6 +1,8 @@
 import { Icon } from "../widgets/Icon";
 import type { NicknameCopy } from "./useNicknameCopy";
 
+import "./CopyNickButton.css";
+
 // The text sits in its own element so that narrow header bars can show the icon alone.
 export function CopyNickButton({ copied, copy }: NicknameCopy) {
   return (

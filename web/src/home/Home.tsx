@@ -22,6 +22,8 @@ import { SignOutButton } from "./SignOutButton";
 import { useNicknameCopy } from "./useNicknameCopy";
 import { WarningBar } from "./WarningBar";
 
+import "./Home.css";
+
 // What the page shell hands the signed-in home: the signed-in tree's stores (built and run by its root) and
 // the session flow's notice and sign-out. The update status (`updates`) joins these props when its feature is
 // built.

@@ -3,6 +3,8 @@ import type { ReactNode } from "react";
 import { PersonChip } from "../widgets/PersonChip";
 import type { User } from "../widgets/user";
 
+import "./MyCard.css";
+
 export interface MyCardProps {
   me: User;
   current: boolean;

@@ -11,6 +11,8 @@ import {
   shownRailWidth,
 } from "./rail-width";
 
+import "./RailDivider.css";
+
 interface Drag {
   pointerId: number;
   startX: number;

@@ -1,6 +1,8 @@
 import { ArtIcon } from "../widgets/ArtIcon";
 import { navSections, type NavKey, type Pane } from "./nav-sections";
 
+import "./RailNav.css";
+
 export interface RailNavProps {
   pane: Pane;
   // Waiting items per section (room invitations, incoming friend requests); none or 0 shows no counter.
@@ -10,7 +12,7 @@ export interface RailNavProps {
 
 export function RailNav({ pane, counters, onNavigate }: RailNavProps) {
   return (
-    <nav aria-label="Разделы">
+    <nav className="rail-nav" aria-label="Разделы">
       {navSections.map(({ key, art, label }) => {
         const count = counters[key] ?? 0;
         return (

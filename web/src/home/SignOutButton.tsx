@@ -1,5 +1,7 @@
 import { Icon } from "../widgets/Icon";
 
+import "./SignOutButton.css";
+
 export interface SignOutButtonProps {
   signingOut: boolean;
   // Also true while the user's own data is being saved or changed, which a sign-out would cut off.

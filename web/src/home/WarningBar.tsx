@@ -1,3 +1,5 @@
+import "./WarningBar.css";
+
 export interface WarningBarProps {
   text: string;
   action: string;

@@ -9,6 +9,8 @@ import { sessionTexts } from "./session-texts";
 import { SignedInRoot } from "./SignedInRoot";
 import { WindowBar } from "./WindowBar";
 
+import "./App.css";
+
 // The page root: it settles the remembered session once, then shows the sign-in screen or the signed-in home,
 // and carries one notice line between them.
 export function App() {

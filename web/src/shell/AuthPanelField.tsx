@@ -3,6 +3,8 @@ import type { ReactNode } from "react";
 import { Icon } from "../widgets/Icon";
 import type { IconName } from "../widgets/icon-grids";
 
+import "./AuthPanelField.css";
+
 export interface AuthFieldProps {
   id: string;
   label: string;

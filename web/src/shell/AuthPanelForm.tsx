@@ -17,6 +17,8 @@ import {
   type FieldKey,
 } from "./auth-panel-rules";
 
+import "./AuthPanelForm.css";
+
 export interface AuthFormProps {
   mode: AuthMode;
   setMode: (mode: AuthMode) => void;

@@ -1,5 +1,7 @@
 import { AvatarRadios } from "../widgets/AvatarRadios";
 
+import "./AuthPanelPicker.css";
+
 export interface AvatarPickerProps {
   chosen: number;
   choose: (avatarId: number) => void;

@@ -2,6 +2,8 @@ import { playerPicture } from "../widgets/avatars";
 import { Icon } from "../widgets/Icon";
 import { FRIEND_SPOTS, SCENE_CENTRE, SCENE_SIZE, STARS, sceneFriends } from "./login-scene-cast";
 
+import "./LoginScene.css";
+
 export interface LoginSceneProps {
   // The avatar chosen on the registration form, and the display name typed there (trimmed).
   player: number;

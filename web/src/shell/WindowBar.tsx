@@ -12,6 +12,8 @@ import {
 import { Icon } from "../widgets/Icon";
 import type { IconName } from "../widgets/icon-grids";
 
+import "./WindowBar.css";
+
 // The window operations change the window, not the page: nobody waits for them, and a failure leaves the page
 // as it was.
 function request(operation: () => Promise<unknown>): void {

@@ -2,6 +2,8 @@ import { useId } from "react";
 
 import { AvatarRadios } from "../widgets/AvatarRadios";
 
+import "./AvatarChoice.css";
+
 export interface AvatarChoiceProps {
   labelledBy: string;
   chosen: number;

@@ -9,6 +9,8 @@ import type { User } from "../widgets/user";
 import { useModalDialog } from "../widgets/useModalDialog";
 import type { FriendActions } from "./friend-actions";
 
+import "./FriendCard.css";
+
 export interface FriendCardProps {
   user: User;
   actions: FriendActions;

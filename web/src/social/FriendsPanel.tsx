@@ -14,6 +14,8 @@ import type { SearchStore } from "./search-store";
 import type { FriendAction, SearchResult } from "./social-records";
 import { relationNotes } from "./social-texts";
 
+import "./FriendsPanel.css";
+
 export interface FriendsPanelProps {
   roster: Readable<Roster>;
   search: SearchStore;

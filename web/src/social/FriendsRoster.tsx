@@ -9,6 +9,8 @@ import { filterFriends } from "./roster-filter";
 import type { Roster } from "./roster-store";
 import { rosterTexts } from "./social-texts";
 
+import "./FriendsRoster.css";
+
 export interface FriendsRosterProps {
   roster: Readable<Roster>;
   find: () => void;

@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 
+import "./PanelHeader.css";
+
 export interface PanelHeaderProps {
   title: string;
   text: ReactNode;

@@ -15,6 +15,8 @@ import { ProfilePortrait } from "./ProfilePortrait";
 import type { Roster } from "./roster-store";
 import { profileNotes } from "./social-texts";
 
+import "./ProfileEditor.css";
+
 export interface ProfileEditorProps {
   roster: Readable<Roster>;
   profile: ProfileStore;

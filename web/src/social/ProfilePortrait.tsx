@@ -2,6 +2,8 @@ import { avatarNames, playerPicture } from "../widgets/avatars";
 import { normalizeNickname } from "./nickname";
 import type { ProfileDraftView } from "./profile-draft";
 
+import "./ProfilePortrait.css";
+
 const STARS = ["s1", "s3", "s5"] as const;
 
 // The live preview: the figure on its stage and the name plate, drawn from the edited values, not the saved ones.

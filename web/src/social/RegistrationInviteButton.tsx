@@ -7,6 +7,8 @@ import { copyPromisedText } from "../widgets/copy-promised-text";
 import { inviteTexts } from "./social-texts";
 import { useModalDialog } from "../widgets/useModalDialog";
 
+import "./RegistrationInviteButton.css";
+
 // Why an answer no longer counts: the dialog was closed or a newer request began.
 const CANCELLED = "cancelled";
 // The host hands the code over as a bare JSON string; anything else is no code.

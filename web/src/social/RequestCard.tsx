@@ -3,6 +3,8 @@ import { PersonChip } from "../widgets/PersonChip";
 import type { User } from "../widgets/user";
 import type { FriendAction } from "./social-records";
 
+import "./RequestCard.css";
+
 export interface RequestCardProps {
   user: User;
   incoming: boolean;

@@ -1,5 +1,7 @@
 import type { ArtName } from "./art-names";
 
+import "./ArtIcon.css";
+
 export type { ArtName } from "./art-names";
 
 // The sprite is painted by the style sheet as a mask in the text colour, so the element itself stays empty.

@@ -2,6 +2,8 @@ import { facePicture } from "./avatars";
 import { PresenceDot } from "./PresenceDot";
 import type { User } from "./user";
 
+import "./AvatarFace.css";
+
 export function AvatarFace({ user }: { user: Pick<User, "id" | "avatar_id"> }) {
   return (
     <span className={`face color-${user.avatar_id}`}>

@@ -3,6 +3,8 @@ import type { AriaAttributes } from "react";
 import { avatarNames, facePicture } from "./avatars";
 import { Icon } from "./Icon";
 
+import "./AvatarRadios.css";
+
 export interface AvatarRadiosProps {
   className: string;
   // The radio inputs' group name.
@@ -16,7 +18,7 @@ export interface AvatarRadiosProps {
 // The six faces as one radio group, so arrow keys move between them as between any radio buttons.
 export function AvatarRadios({ className, group, label, chosen, choose }: AvatarRadiosProps) {
   return (
-    <div className={className} role="radiogroup" {...label}>
+    <div className={`avatar-radios ${className}`} role="radiogroup" {...label}>
       {avatarNames.map((name, index) => {
         const avatarId = index + 1;
         const checked = avatarId === chosen;

@@ -1,6 +1,8 @@
 import { ICON_GRID, iconPaths, isIconName } from "./icon-paths";
 import type { IconName } from "./icon-grids";
 
+import "./Icon.css";
+
 export interface IconProps {
   name: IconName;
   // Crosses the picture out: a muted microphone, a deafened headset, a shown password.

@@ -1,6 +1,8 @@
 import { AvatarFace } from "./AvatarFace";
 import type { User } from "./user";
 
+import "./PersonChip.css";
+
 export interface PersonChipProps {
   user: Pick<User, "id" | "avatar_id" | "nickname" | "display_name">;
   // Replaces the nickname line; an empty text leaves that line empty on purpose.

@@ -2,6 +2,8 @@ import { useContext } from "react";
 
 import { PresenceContext, presenceLabels, presenceStatus } from "./presence";
 
+import "./PresenceDot.css";
+
 // Only a present user gets a dot; "offline" is the absence of one.
 export function PresenceDot({ id }: { id: string }) {
   const status = presenceStatus(useContext(PresenceContext), id);

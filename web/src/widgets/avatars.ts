@@ -1,3 +1,5 @@
+import "./avatars.css";
+
 // One name per avatar, in `avatar_id` order: index 0 is avatar 1.
 export const avatarNames = ["Красный", "Ночной", "Снежная", "Кот", "Космос", "Мята"] as const;
 
