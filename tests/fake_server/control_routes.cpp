@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fake_server/form_query.hpp"
 
@@ -12,6 +15,8 @@ namespace {
 constexpr const char* kBadRequest = "bad_request";
 // Only API routes may be held: a held control route could never be released.
 constexpr std::string_view kApiPrefix = "/v1/";
+// The test's own calls are left out of the listing: asking for the log must not change what it shows.
+constexpr std::string_view kControlPrefix = "/test/";
 
 struct Gate {
   std::string method;
@@ -29,6 +34,15 @@ std::optional<Gate> gate_of(const Request& request) {
   auto path = parameter(request, "path");
   if (!method || !path || !path->starts_with(kApiPrefix)) return std::nullopt;
   return Gate{std::move(*method), std::move(*path)};
+}
+
+std::string request_list(const std::vector<Request>& log) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const Request& r : log) {
+    if (r.path.starts_with(kControlPrefix)) continue;
+    out.push_back({{"method", r.method}, {"path", r.path}});
+  }
+  return out.dump();
 }
 
 }  // namespace
@@ -67,6 +81,8 @@ void install_control_routes(FakeServer& server, std::shared_ptr<Accounts> accoun
     return Response::json(200,
                           "{\"waiting\":" + std::to_string(self->waiting(gate->method, gate->path)) + "}");
   });
+  server.on("GET", "/test/requests",
+            [self](const Request&) { return Response::json(200, request_list(self->log())); });
 }
 
 }  // namespace korvel::fake

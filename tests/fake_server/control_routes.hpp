@@ -7,6 +7,8 @@
 //   POST /test/hold?method=M&path=/v1/...   requests to that method and path wait without an answer...
 //   POST /test/release?method=M&path=/v1/...  ...until released; then their handler answers them
 //   GET  /test/waiting?method=M&path=/v1/...  {"waiting":N}: how many are held right now
+//   GET  /test/requests                     [{"method":M,"path":P},...]: every request outside /test/ in
+//                                           arrival order, held ones included, paths without their query
 //   POST /test/cut-next?method=M&path=/v1/...  the next answer there is cut halfway, after its handler ran
 //   POST /test/media-fault?path=/v1/...&fault=F  a misbehaving media answer; installed with the chat routes
 //                                           (media_faults.hpp)

@@ -48,6 +48,9 @@ export async function startFakeServer({ certDir, invites = 2 }) {
         await sleep(25);
       }
     },
+    // Every API request the server has received, oldest first, as [{ method, path }] with the full path
+    // ("/v1/chats/<peer>/<id>/media") and no query; the harness's own calls are not listed.
+    requests: async () => JSON.parse(await ask("GET", "requests", {})),
     stop: () => child.stop(),
   };
 }

@@ -84,6 +84,23 @@ TEST_F(ControlRoutesTest, HoldsAnApiRequestUntilReleased) {
   EXPECT_EQ(client_.send("GET", origin() + "/test/waiting" + gate).body, R"({"waiting":0})");
 }
 
+// What an end-to-end test checks to see that the host asked nothing of the server: the API's requests in
+// order, without the test's own calls and without queries.
+TEST_F(ControlRoutesTest, ListsTheApiRequestsInArrivalOrder) {
+  const std::string token = auth_.issue_token(signed_up("alice"));
+  const std::string requests = origin() + "/test/requests";
+  ASSERT_EQ(client_.send("GET", requests).body, "[]");
+  client_.send("GET", server_.base_url() + "/auth/me", "", {"Authorization: Bearer " + token});
+  ASSERT_EQ(revoke("?nickname=alice").status, 204);
+  client_.send("POST", server_.base_url() + "/friends/search?nickname=a+b", "{}");
+
+  Reply reply = client_.send("GET", requests);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body,
+            R"([{"method":"GET","path":"/v1/auth/me"},{"method":"POST","path":"/v1/friends/search"}])");
+  EXPECT_EQ(client_.send("GET", requests).body, reply.body) << "the listing does not list itself";
+}
+
 TEST_F(ControlRoutesTest, RefusesWhatNamesNothing) {
   signed_up("alice");
   struct Case {
