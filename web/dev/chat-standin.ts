@@ -8,23 +8,8 @@
 import type { ChatMessage } from "../src/chat/chat-records";
 import type { Answers } from "./social-standin";
 
-interface StandInMessage {
-  id: number;
-  revision: number;
-  sender: string;
-  body: string;
-  media_type?: string;
-  media_name?: string;
-  media_size?: number;
-  sent_at: number;
-  edited: boolean;
-  forwarded_from?: string;
-  reply_to: number | null;
-  reply_author: string;
-  reply_excerpt: string;
-  // The change that last touched the message, for `since`.
-  changed: number;
-}
+// A message as the server answers it, with the change that last touched it, for `since`.
+type StandInMessage = ChatMessage & { changed: number };
 
 interface Person {
   id: string;

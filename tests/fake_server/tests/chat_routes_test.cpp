@@ -5,13 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "curl_client.hpp"
-#include "fake_server/auth_state.hpp"
-#include "fake_server/chat_state.hpp"
-#include "fake_server/control_routes.hpp"
-#include "fake_server/fake_server.hpp"
-#include "fake_server/social_state.hpp"
-#include "test_certificates.hpp"
+#include "two_friends_fixture.hpp"
 
 namespace korvel::fake {
 namespace {
@@ -27,46 +21,15 @@ std::string upper(std::string text) {
   return text;
 }
 
-class ChatRoutesTest : public ::testing::Test {
+class ChatRoutesTest : public TwoFriendsTest {
  protected:
-  ChatRoutesTest() : server_(testing::test_certificates()), client_(testing::test_certificates().ca_file) {
-    auth_.install(server_);
-    social_.install(server_);
-    chat_.install(server_);
-    install_control_routes(server_, auth_.accounts());
-    ann_ = user("ann_1", "Аня");
-    bob_ = user("bob_1", "Боб");
-    social_.make_friends(ann_, bob_);
-    ann_token_ = auth_.issue_token(ann_);
-    bob_token_ = auth_.issue_token(bob_);
-  }
-
-  std::string user(const std::string& nickname, const std::string& name) {
-    auto account = auth_.add_user({nickname, name, "secret1", 1});
-    EXPECT_TRUE(account) << nickname;
-    return account ? account->id : std::string();
-  }
-
-  Reply as(const std::string& token, const std::string& method, const std::string& path,
-           const std::string& body = {}) {
-    return client_.send(method, server_.base_url() + path, body,
-                        {"Authorization: Bearer " + token, "Content-Type: application/json"});
-  }
+  ChatRoutesTest() : TwoFriendsTest("1") {}
 
   static std::string draft(const std::string& client_id, const std::string& body,
                            const std::string& extra = "") {
     return R"({"client_id":")" + client_id + R"(","body":")" + body + R"(","reply_to":null,"forward":null,)" +
            R"("media":)" + (extra.empty() ? "null" : extra) + "}";
   }
-
-  std::string origin() const { return "https://127.0.0.1:" + std::to_string(server_.port()); }
-
-  FakeServer server_;
-  AuthState auth_;
-  SocialState social_{auth_.accounts()};
-  ChatState chat_{auth_.accounts(), social_.friendship_check()};
-  CurlClient client_;
-  std::string ann_, bob_, ann_token_, bob_token_;
 };
 
 // The shapes the page reads, key for key.

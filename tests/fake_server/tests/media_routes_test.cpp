@@ -5,14 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "curl_client.hpp"
-#include "fake_server/auth_state.hpp"
-#include "fake_server/chat_state.hpp"
-#include "fake_server/control_routes.hpp"
-#include "fake_server/fake_server.hpp"
+#include "two_friends_fixture.hpp"
+
 #include "fake_server/media_faults.hpp"
-#include "fake_server/social_state.hpp"
-#include "test_certificates.hpp"
 
 namespace korvel::fake {
 namespace {
@@ -28,44 +23,13 @@ std::string framed(const std::string& header, const std::string& file) {
   return out + header + file;
 }
 
-class MediaRoutesTest : public ::testing::Test {
+class MediaRoutesTest : public TwoFriendsTest {
  protected:
-  MediaRoutesTest() : server_(testing::test_certificates()), client_(testing::test_certificates().ca_file) {
-    auth_.install(server_);
-    social_.install(server_);
-    chat_.install(server_);
-    install_control_routes(server_, auth_.accounts());
-    ann_ = user("ann_m", "Аня");
-    bob_ = user("bob_m", "Боб");
-    social_.make_friends(ann_, bob_);
-    ann_token_ = auth_.issue_token(ann_);
-    bob_token_ = auth_.issue_token(bob_);
-  }
-
-  std::string user(const std::string& nickname, const std::string& name) {
-    auto account = auth_.add_user({nickname, name, "secret1", 1});
-    EXPECT_TRUE(account) << nickname;
-    return account ? account->id : std::string();
-  }
-
-  Reply as(const std::string& token, const std::string& method, const std::string& path,
-           const std::string& body = {}, const std::string& type = "application/json") {
-    return client_.send(method, server_.base_url() + path, body,
-                        {"Authorization: Bearer " + token, "Content-Type: " + type});
-  }
+  MediaRoutesTest() : TwoFriendsTest("m") {}
 
   Reply upload(const std::string& token, const std::string& peer, const std::string& body) {
     return as(token, "POST", "/chats/" + peer, body, "application/octet-stream");
   }
-
-  std::string origin() const { return "https://127.0.0.1:" + std::to_string(server_.port()); }
-
-  FakeServer server_;
-  AuthState auth_;
-  SocialState social_{auth_.accounts()};
-  ChatState chat_{auth_.accounts(), social_.friendship_check()};
-  CurlClient client_;
-  std::string ann_, bob_, ann_token_, bob_token_;
 };
 
 TEST_F(MediaRoutesTest, AttachmentsAreServedAsTheyWereSent) {
