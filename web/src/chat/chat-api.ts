@@ -7,6 +7,8 @@ export const chatCommands = {
   history: "chat_history",
   send: "chat_send",
   edit: "chat_edit",
+  media: "chat_media",
+  download: "chat_download_file",
 } as const;
 
 // `since` asks for what came after a poll's cursor (null: the newest page); `before` for the page older than
@@ -32,6 +34,19 @@ export interface ChatSendInput {
 export interface ChatSendArgs {
   peer: string;
   input: ChatSendInput;
+}
+
+// `video` asks for the large-transfer path of a video over 8 MiB.
+export interface ChatMediaArgs {
+  peer: string;
+  id: number;
+  video?: boolean;
+}
+
+export interface ChatDownloadArgs {
+  peer: string;
+  id: number;
+  name: string;
 }
 
 export interface ChatEditArgs {
@@ -60,3 +75,8 @@ export const chatHistory = (args: ChatHistoryArgs): Promise<ChatPage> =>
 export const chatSend = (args: ChatSendArgs): Promise<ChatMessage> => invoke(chatCommands.send, args);
 
 export const chatEdit = (args: ChatEditArgs): Promise<ChatMessage> => invoke(chatCommands.edit, args);
+
+export const chatMedia = (args: ChatMediaArgs): Promise<ArrayBuffer> => invoke(chatCommands.media, args);
+
+export const chatDownloadFile = (args: ChatDownloadArgs): Promise<string> =>
+  invoke(chatCommands.download, args);

@@ -4,7 +4,13 @@
 //
 // A command's arguments are the one JSON object the host reads, its result the JSON value it answers with.
 // The record types belong to the features that read them; this file only names them.
-import type { ChatEditArgs, ChatHistoryArgs, ChatSendArgs } from "../chat/chat-api";
+import type {
+  ChatDownloadArgs,
+  ChatEditArgs,
+  ChatHistoryArgs,
+  ChatMediaArgs,
+  ChatSendArgs,
+} from "../chat/chat-api";
 import type { ChatMessage } from "../chat/chat-records";
 import type { LoginInput, RegistrationInput } from "../shell/auth-panel-rules";
 import type { FriendAction, Friends, ProfileUpdate, SearchResult } from "../social/social-records";
@@ -60,6 +66,10 @@ export type HostCommands = WindowCommands & {
   chat_history: Command<ChatHistoryArgs, unknown>;
   chat_send: Command<ChatSendArgs, ChatMessage>;
   chat_edit: Command<ChatEditArgs, ChatMessage>;
+  // The attachment's bytes, raw.
+  chat_media: Command<ChatMediaArgs, ArrayBuffer>;
+  // The name the file was saved under in the download folder.
+  chat_download_file: Command<ChatDownloadArgs, string>;
 
   "plugin:event|listen": Command<{ event: HostEventName }, number>;
   "plugin:event|unlisten": Command<{ event: HostEventName; eventId: number }, null>;
@@ -104,6 +114,8 @@ const commandNameSet: Record<CommandName, true> = {
   chat_history: true,
   chat_send: true,
   chat_edit: true,
+  chat_media: true,
+  chat_download_file: true,
 };
 
 export const commandNames = Object.keys(commandNameSet) as CommandName[];
@@ -112,8 +124,6 @@ export const commandNames = Object.keys(commandNameSet) as CommandName[];
 // into HostCommands above.
 export const untypedCommands = [
   "change_password",
-  "chat_download_file",
-  "chat_media",
   "chat_send_file",
   "check_update",
   "choose_screen",
