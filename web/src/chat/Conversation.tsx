@@ -11,6 +11,7 @@ import { Composer } from "./Composer";
 import { ConversationStore, type ConversationState } from "./conversation-store";
 import type { DraftBook } from "./drafts";
 import { ForwardDialog } from "./ForwardDialog";
+import { PhotoUrlCache } from "./media/photo-url-cache";
 import { MessageMenu, type MenuAction, type MenuTarget } from "./MessageMenu";
 import { MessageStream } from "./MessageStream";
 import "./Conversation.css";
@@ -55,6 +56,12 @@ export function Conversation(props: ConversationProps) {
     store.start();
     return () => store.dispose();
   }, [store]);
+
+  // The photos shown in this chat; their URLs go with the view.
+  const [photos] = useState(() => new PhotoUrlCache(peer.id));
+  useEffect(() => () => photos.clear(), [photos]);
+  const session = props.session;
+  const expire = useCallback(() => void session.expireOn("unauthorized"), [session]);
 
   const messages = useStore(store, selectMessages);
   const sending = useStore(store, selectSending);
@@ -101,7 +108,7 @@ export function Conversation(props: ConversationProps) {
           {historyError}
         </p>
       )}
-      <MessageStream store={store} me={me} peer={peer} onMenu={openMenu} />
+      <MessageStream store={store} me={me} peer={peer} photos={photos} onExpired={expire} onMenu={openMenu} />
       <Composer store={store} me={me} peer={peer} focusRequest={focusRequest} />
       {forwarding && <ForwardDialog store={store} message={forwarding} friends={friends} />}
       {menu && menuMessage && (

@@ -1,12 +1,19 @@
 import { memo, type KeyboardEvent, type MouseEvent } from "react";
 
 import { fullDateTimeFormat, hourMinuteFormat } from "../widgets/time-formats";
+import { Attachment } from "./attachments/Attachment";
 import type { ChatMessage } from "./chat-records";
 import { conversationTexts as texts } from "./chat-texts";
+import type { PhotoUrlCache } from "./media/photo-url-cache";
 
 export interface MessageBubbleProps {
   message: ChatMessage;
   mine: boolean;
+  peer: string;
+  // The conversation's photo cache.
+  photos: PhotoUrlCache;
+  // An attachment's "unauthorized" answer.
+  onExpired: () => void;
   // Asks for the message's menu at a point of the window.
   onMenu: (message: ChatMessage, x: number, y: number, trigger: HTMLElement) => void;
 }
@@ -29,7 +36,14 @@ function SentAt({ message }: { message: ChatMessage }) {
 }
 
 // One message of the stream. Focusable, so that the keyboard reaches its menu as well.
-export const MessageBubble = memo(function MessageBubble({ message, mine, onMenu }: MessageBubbleProps) {
+export const MessageBubble = memo(function MessageBubble({
+  message,
+  mine,
+  peer,
+  photos,
+  onExpired,
+  onMenu,
+}: MessageBubbleProps) {
   const mediaOnly = message.body === "" && message.media_type ? message.media_type.split("/")[0] : undefined;
 
   const onContextMenu = (event: MouseEvent<HTMLElement>) => {
@@ -71,9 +85,15 @@ export const MessageBubble = memo(function MessageBubble({ message, mine, onMenu
         </blockquote>
       )}
       {message.media_type && message.media_name && (
-        <div className="attachment chat-document">
-          <span>{message.media_name}</span>
-        </div>
+        <Attachment
+          peer={peer}
+          photos={photos}
+          id={message.id}
+          type={message.media_type}
+          name={message.media_name}
+          size={message.media_size}
+          onExpired={onExpired}
+        />
       )}
       {message.body !== "" && <p className="msg-body">{message.body}</p>}
       <SentAt message={message} />

@@ -5,12 +5,15 @@ import type { User } from "../widgets/user";
 import type { ChatMessage } from "./chat-records";
 import { conversationTexts as texts, emptyChatText } from "./chat-texts";
 import type { ConversationState, ConversationStore } from "./conversation-store";
+import type { PhotoUrlCache } from "./media/photo-url-cache";
 import { MessageBubble } from "./MessageBubble";
 
 export interface MessageStreamProps {
   store: ConversationStore;
   me: User;
   peer: User;
+  photos: PhotoUrlCache;
+  onExpired: () => void;
   onMenu: (message: ChatMessage, x: number, y: number, trigger: HTMLElement) => void;
 }
 
@@ -24,7 +27,7 @@ const selectLoadingOlder = (state: ConversationState) => state.loadingOlder;
 
 // The scrolling list of messages. It follows the newest message while the reader is at the bottom, and keeps
 // the reader's place when an older page is laid in above.
-export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
+export function MessageStream({ store, me, peer, photos, onExpired, onMenu }: MessageStreamProps) {
   const messages = useStore(store, selectMessages);
   const loaded = useStore(store, selectLoaded);
   const more = useStore(store, selectMore);
@@ -89,7 +92,15 @@ export function MessageStream({ store, me, peer, onMenu }: MessageStreamProps) {
           <p className="chat-empty">{loaded ? emptyChatText(peer) : texts.loading}</p>
         )}
         {messages.map((message) => (
-          <MessageBubble key={message.id} message={message} mine={message.sender === me.id} onMenu={onMenu} />
+          <MessageBubble
+            key={message.id}
+            message={message}
+            mine={message.sender === me.id}
+            peer={peer.id}
+            photos={photos}
+            onExpired={onExpired}
+            onMenu={onMenu}
+          />
         ))}
       </div>
     </div>

@@ -3,6 +3,7 @@
 //
 //   const bridge = installFakeBridge();
 //   bridge.answer("restore_session", null);          // every call resolves with this JSON value
+//   bridge.answer("chat_media", bytes.buffer);       // an ArrayBuffer answers as raw bytes
 //   bridge.fail("login", "invalid_credentials");     // every call rejects with this code
 //   bridge.refuse("logout", "not allowed");          // a refusal text of the shell, no error code
 //   const held = bridge.hold("login");               // the next call waits for held.resolve / held.reject
@@ -59,6 +60,13 @@ export interface FakeBridge {
 }
 
 function response(outcome: Outcome): Response {
+  // Raw bytes travel as the host sends them, so the bridge's own decoding of them is exercised too.
+  if (outcome.ok && outcome.value instanceof ArrayBuffer) {
+    return new Response(outcome.value, {
+      status: 200,
+      headers: { "Content-Type": "application/octet-stream" },
+    });
+  }
   if (outcome.ok) {
     return new Response(JSON.stringify(outcome.value ?? null), {
       status: 200,
