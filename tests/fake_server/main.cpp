@@ -1,4 +1,5 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
+//                    [--ring-seconds S] [--call-silence-seconds S]
 // The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
 // it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
@@ -6,6 +7,9 @@
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
 //                        without it everything is forgotten when the server ends
 //   --presence-window S  how long after its last request a session still counts as online (default 40)
+//   --ring-seconds S     how long a call rings unanswered before it ends with "no_answer" (default 30)
+//   --call-silence-seconds S  how long a device in a call may go without a request before the call ends
+//                        with "disconnected" (default 30)
 //
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
@@ -20,6 +24,7 @@
 #include <string_view>
 
 #include "fake_server/auth_state.hpp"
+#include "fake_server/calls_state.hpp"
 #include "fake_server/certificates.hpp"
 #include "fake_server/chat_state.hpp"
 #include "fake_server/control_routes.hpp"
@@ -33,9 +38,10 @@ constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr unsigned long kMaxInvites = 1000;
 constexpr unsigned long kMaxPresenceSeconds = 86400;
+constexpr unsigned long kMaxCallSeconds = 3600;
 constexpr std::string_view kUsage =
     "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
-    "[--presence-window SECONDS]\n";
+    "[--presence-window SECONDS] [--ring-seconds S] [--call-silence-seconds S]\n";
 
 struct Options {
   std::string cert_dir;
@@ -43,6 +49,7 @@ struct Options {
   unsigned long invites = 1;
   std::string state_dir;
   std::chrono::seconds presence_window = korvel::fake::kPresenceWindow;
+  korvel::fake::CallTimes call_times;
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -93,6 +100,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         return std::nullopt;
       }
       o.presence_window = std::chrono::seconds(*n);
+    } else if (flag == "--ring-seconds" || flag == "--call-silence-seconds") {
+      auto n = parse_number(value, kMaxCallSeconds);
+      if (!n || *n == 0) {
+        problem = std::string(flag) + " takes 1 to " + std::to_string(kMaxCallSeconds) + " seconds";
+        return std::nullopt;
+      }
+      (flag == "--ring-seconds" ? o.call_times.ring : o.call_times.silence) = std::chrono::seconds(*n);
     } else {
       problem = "unknown option " + std::string(flag);
       return std::nullopt;
@@ -150,6 +164,8 @@ int main(int argc, char** argv) {
   social.install(server);
   korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
   chat.install(server);
+  korvel::fake::CallsState calls(auth.accounts(), social.friendship_check(), options->call_times);
+  calls.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";
