@@ -1,4 +1,5 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
+//                    [--media-url wss://HOST:PORT --media-key-file FILE]
 // The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
 // it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
@@ -6,6 +7,8 @@
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
 //                        without it everything is forgotten when the server ends
 //   --presence-window S  how long after its last request a session still counts as online (default 40)
+//   --media-url URL      the test media server that joins are sent to, with the key its tokens are signed
+//   --media-key-file F   with (media_grants.hpp): both or neither; without them a join has no media server
 //
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
@@ -25,6 +28,8 @@
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/kept_state.hpp"
+#include "fake_server/media_grant_route.hpp"
+#include "fake_server/media_grants.hpp"
 #include "fake_server/social_state.hpp"
 
 namespace {
@@ -35,7 +40,7 @@ constexpr unsigned long kMaxInvites = 1000;
 constexpr unsigned long kMaxPresenceSeconds = 86400;
 constexpr std::string_view kUsage =
     "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
-    "[--presence-window SECONDS]\n";
+    "[--presence-window SECONDS] [--media-url wss://HOST:PORT --media-key-file FILE]\n";
 
 struct Options {
   std::string cert_dir;
@@ -43,6 +48,8 @@ struct Options {
   unsigned long invites = 1;
   std::string state_dir;
   std::chrono::seconds presence_window = korvel::fake::kPresenceWindow;
+  std::string media_url;
+  std::string media_key_file;
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -93,6 +100,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         return std::nullopt;
       }
       o.presence_window = std::chrono::seconds(*n);
+    } else if (flag == "--media-url") {
+      o.media_url = value;
+    } else if (flag == "--media-key-file") {
+      o.media_key_file = value;
     } else {
       problem = "unknown option " + std::string(flag);
       return std::nullopt;
@@ -100,6 +111,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
   }
   if (o.cert_dir.empty()) {
     problem = "--cert-dir is required";
+    return std::nullopt;
+  }
+  if (o.media_url.empty() != o.media_key_file.empty()) {
+    problem = "--media-url and --media-key-file go together";
     return std::nullopt;
   }
   return o;
@@ -121,6 +136,16 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  std::shared_ptr<const korvel::fake::MediaGrants> media;
+  if (!options->media_url.empty()) {
+    auto loaded = korvel::fake::MediaGrants::load(options->media_url, options->media_key_file);
+    if (!loaded) {
+      std::cerr << "korvel-fake-server: " << loaded.error() << "\n";
+      return kUsageError;
+    }
+    media = std::make_shared<const korvel::fake::MediaGrants>(std::move(*loaded));
+  }
 
   auto certs = korvel::fake::TestCertificates::generate(options->cert_dir);
   if (!certs) {
@@ -151,6 +176,7 @@ int main(int argc, char** argv) {
   korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
   chat.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
+  korvel::fake::install_media_grant_route(server, media);
 
   std::cout << "listening " << server.base_url() << "\n";
   auto invites = auth.accounts()->unused_invites();
