@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fake_server/text.hpp"
+#include "fake_server/bearer.hpp"
 
 namespace korvel::fake {
 namespace {
@@ -123,15 +123,6 @@ Response handle(CallBook& book, const MediaGrants* media, const Account& me, con
   return Response::error(400, call_code::bad_request);
 }
 
-// A request with a live token: every poll is a sign of life of its session, as the other polls are.
-std::optional<Account> caller_of(Accounts& accounts, const Request& request) {
-  constexpr std::string_view kBearer = "bearer ";
-  const std::string value = request.header("authorization");
-  if (value.size() <= kBearer.size() || to_lower(value.substr(0, kBearer.size())) != kBearer)
-    return std::nullopt;
-  return accounts.authenticate(value.substr(kBearer.size()));
-}
-
 }  // namespace
 
 CallsState::CallsState(std::shared_ptr<Accounts> accounts, CallBook::FriendCheck are_friends, CallTimes times,
@@ -143,7 +134,7 @@ CallsState::CallsState(std::shared_ptr<Accounts> accounts, CallBook::FriendCheck
 void CallsState::install(FakeServer& server) {
   server.on("POST", std::string(kCallsPath),
             [accounts = accounts_, book = book_, media = media_](const Request& r) {
-              auto me = caller_of(*accounts, r);
+              auto me = bearer_session(*accounts, r);
               if (!me) return Response::error(401, "unauthorized");
               auto body = read_body(r.body);
               if (!body) return Response::error(400, call_code::bad_request);
