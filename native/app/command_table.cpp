@@ -3,6 +3,7 @@
 #include "account/account_commands.hpp"
 #include "chat/chat_command_table.hpp"
 #include "core/signin/signin_command_table.hpp"
+#include "rooms/rooms_command_table.hpp"
 
 namespace korvel::app {
 
@@ -14,6 +15,7 @@ std::vector<CommandEntry> command_table(Features& features) {
   add(signin_commands());
   add(account_commands(features.account));
   add(chat_commands(features.chat));
+  add(rooms_commands());
   return table;
 }
 
