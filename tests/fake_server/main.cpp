@@ -1,6 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
-// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
-// it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
+// The stateful sign-in, profile, friends, chat and rooms server for development and the browser tests. Prints
+// where it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
 //   --invites N          at least N unused invite codes at start (default 1): new ones make up the number
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
@@ -25,6 +25,7 @@
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/kept_state.hpp"
+#include "fake_server/rooms_state.hpp"
 #include "fake_server/social_state.hpp"
 
 namespace {
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
   social.install(server);
   korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
   chat.install(server);
+  korvel::fake::RoomsState rooms(auth.accounts(), social.friendship_check());
+  rooms.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
 
   std::cout << "listening " << server.base_url() << "\n";
