@@ -4,6 +4,7 @@
 #include "calls/calls_command_table.hpp"
 #include "chat/chat_command_table.hpp"
 #include "core/signin/signin_command_table.hpp"
+#include "rooms/rooms_command_table.hpp"
 
 namespace korvel::app {
 
@@ -16,6 +17,7 @@ std::vector<CommandEntry> command_table(Features& features) {
   add(account_commands(features.account));
   add(chat_commands(features.chat));
   add(calls_commands());
+  add(rooms_commands());
   return table;
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "fake_server/text.hpp"
+
 namespace korvel::fake {
 namespace {
 
@@ -24,11 +26,6 @@ Unexpected<ChatFailure> unavailable(int status = kStatusForbidden) {
 
 bool is_continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t code_points(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return !is_continuation(c); }));
 }
 
 // The first `limit` code points, with an ellipsis when something was cut.

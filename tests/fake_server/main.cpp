@@ -1,8 +1,8 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
 //                    [--media-url wss://HOST:PORT --media-key-file FILE]
 //                    [--ring-seconds S] [--call-silence-seconds S]
-// The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
-// it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
+// The stateful sign-in, profile, friends, chat, calls and rooms server for development and the browser tests.
+// Prints where it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
 //   --invites N          at least N unused invite codes at start (default 1): new ones make up the number
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
@@ -35,6 +35,7 @@
 #include "fake_server/kept_state.hpp"
 #include "fake_server/media_grant_route.hpp"
 #include "fake_server/media_grants.hpp"
+#include "fake_server/rooms_state.hpp"
 #include "fake_server/social_state.hpp"
 
 namespace {
@@ -192,6 +193,15 @@ int main(int argc, char** argv) {
   chat.install(server);
   korvel::fake::CallsState calls(auth.accounts(), social.friendship_check(), options->call_times, media);
   calls.install(server);
+  korvel::fake::RoomsState rooms(auth.accounts(), social.friendship_check());
+  if (media) {
+    rooms.set_join_result_maker([media](const std::string& room, const korvel::fake::Account& user) {
+      // A room and a user id are never empty here, so the grant is never refused.
+      auto grant = media->join_result(room, user.id, user.display_name);
+      return grant ? *grant : std::string("{}");
+    });
+  }
+  rooms.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
   korvel::fake::install_media_grant_route(server, media);
 

@@ -50,6 +50,11 @@ ReadResult read_into(const Value& v, std::string& out) {
   return {};
 }
 
+ReadResult read_into(const Value& v, Value& out) {
+  out = v;
+  return {};
+}
+
 ReadResult read_into(const Value& v, bool& out) {
   if (!v.is_bool()) return invalid_type(v, "a boolean");
   out = v.as_bool();

@@ -38,6 +38,8 @@ ReadResult read_into(const Value& v, std::uint8_t& out);
 ReadResult read_into(const Value& v, std::int16_t& out);
 ReadResult read_into(const Value& v, std::int64_t& out);
 ReadResult read_into(const Value& v, Uuid& out);
+// Any value at all, kept as it came: a field the host passes on without looking inside.
+ReadResult read_into(const Value& v, Value& out);
 
 // An integer written without fraction or exponent, within [min, max]; `expected` names the type ("u8").
 Expected<std::int64_t, std::string> read_integer(const Value& v, std::int64_t min, std::int64_t max,

@@ -112,6 +112,10 @@ void write_into(std::string& out, const Uuid& id) {
   write_string(out, id.hyphenated());
 }
 
+void write_into(std::string& out, const Value& value) {
+  write_value(out, value);
+}
+
 std::string& ObjectWriter::key(std::string_view name) {
   if (!first_) out_ += ',';
   first_ = false;

@@ -32,7 +32,8 @@ void write_into(std::string& out, bool b);
 void write_into(std::string& out, std::uint8_t n);
 void write_into(std::string& out, std::int16_t n);
 void write_into(std::string& out, std::int64_t n);
-void write_into(std::string& out, const Uuid& id);  // hyphenated, lowercase
+void write_into(std::string& out, const Uuid& id);      // hyphenated, lowercase
+void write_into(std::string& out, const Value& value);  // as held: canonical when read as an argument
 // A text literal would otherwise be taken for a bool.
 void write_into(std::string& out, const char* text) = delete;
 
