@@ -22,7 +22,9 @@ constexpr std::int64_t kMinBitrate = 8;
 constexpr std::int64_t kMaxBitrate = 96;
 constexpr std::int64_t kTextBitrate = 64;
 constexpr std::int64_t kMaxSlowmode = 21600;
-constexpr const char* kFirstChannel = "общий";
+// What a new room starts with, as the new-room dialog tells its owner: a text and a voice channel.
+constexpr const char* kFirstTextChannel = "общий";
+constexpr const char* kFirstVoiceChannel = "голосовой";
 
 Unexpected<RoomFailure> refuse(int status, const char* code) {
   return fail(RoomFailure{status, code});
@@ -149,11 +151,14 @@ RoomResult<void> RoomsStore::create(const std::string& me, const std::string& na
   room.name = *checked_name;
   room.owner_id = me;
   room.members.push_back(me);
-  Channel first;
-  first.id = next_id("channel-");
-  first.settings.kind = "text";
-  first.settings.name = kFirstChannel;
-  room.channels.push_back(std::move(first));
+  for (const auto& [kind, name] :
+       {std::pair{"text", kFirstTextChannel}, std::pair{"voice", kFirstVoiceChannel}}) {
+    Channel channel;
+    channel.id = next_id("channel-");
+    channel.settings.kind = kind;
+    channel.settings.name = name;
+    room.channels.push_back(std::move(channel));
+  }
   rooms_.push_back(std::move(room));
   return {};
 }

@@ -45,7 +45,8 @@ TEST_F(RoomsRoutesTest, AnswersHaveTheShapesThePageReads) {
   EXPECT_EQ(room["members"][0]["id"], ann_);
   EXPECT_EQ(room["members"][0]["display_name"], "Аня");
   EXPECT_TRUE(room["members"][0].contains("avatar_id"));
-  ASSERT_EQ(room["channels"].size(), 1u);
+  ASSERT_EQ(room["channels"].size(), 2u);
+  EXPECT_EQ(room["channels"][1]["kind"], "voice");
   const std::string text = room["channels"][0]["id"];
   EXPECT_EQ(room["channels"][0],
             Json::parse(R"({"id":")" + text +
@@ -157,7 +158,8 @@ TEST_F(RoomsRoutesTest, VoiceJoinsPresenceAndTheJoinResult) {
                              {"bitrate", 32},
                              {"slowmode", 0},
                              {"read_only", false}});
-  const std::string channel = state["rooms"][0]["channels"][1]["id"];
+  const std::string first_voice = state["rooms"][0]["channels"][1]["id"];
+  const std::string channel = state["rooms"][0]["channels"][2]["id"];
   const Json join = {{"action", "join"}, {"channel_id", channel}, {"device", "d-1"}};
   EXPECT_EQ(voice(ann_token_, join, 503), (Json{{"error", "media_unavailable"}}));
 
@@ -172,7 +174,8 @@ TEST_F(RoomsRoutesTest, VoiceJoinsPresenceAndTheJoinResult) {
   EXPECT_EQ(asked_room, "voice-" + channel);
   EXPECT_EQ(asked_user, ann_);
   EXPECT_EQ(voice(ann_token_, {{"action", "state"}, {"room_id", id}}),
-            Json::parse(R"({"channels":{")" + channel + R"(":[")" + ann_ + R"("]},"screens":{}})"));
+            Json::parse(R"({"channels":{")" + first_voice + R"(":[],")" + channel + R"(":[")" + ann_ +
+                        R"("]},"screens":{}})"));
   EXPECT_EQ(voice(ann_token_, {{"action", "ping"}, {"channel_id", channel}, {"device", "d-1"}}),
             (Json{{"ok", true}}));
   EXPECT_EQ(voice(ann_token_, {{"action", "leave"}, {"channel_id", channel}, {"device", "d-1"}}),

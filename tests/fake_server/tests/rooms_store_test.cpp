@@ -79,8 +79,9 @@ TEST_F(RoomsStoreTest, ARoomFromCreationToDeletion) {
   EXPECT_EQ(created.name, "Башня");
   EXPECT_EQ(created.owner_id, kAnn);
   EXPECT_EQ(created.members, std::vector<std::string>{kAnn});
-  ASSERT_EQ(created.channels.size(), 1u);
+  ASSERT_EQ(created.channels.size(), 2u);
   EXPECT_EQ(created.channels[0].settings.kind, "text");
+  EXPECT_EQ(created.channels[1].settings.kind, "voice");
 
   ASSERT_TRUE(store.invite(kAnn, created.id, kBob));
   EXPECT_EQ(store.state(kBob).invites.at(0).id, created.id);
@@ -140,7 +141,7 @@ TEST_F(RoomsStoreTest, WhoMayDoWhat) {
     EXPECT_EQ(c.result.error().code, c.code);
   }
   EXPECT_EQ(room(kAnn, id).name, "Башня");
-  EXPECT_EQ(room(kAnn, id).channels.size(), 1u);
+  EXPECT_EQ(room(kAnn, id).channels.size(), 2u);
   EXPECT_TRUE(store.rename(kAnn, id, std::string(64, 'x')));
   ASSERT_TRUE(store.invite(kAnn, id, kCid));
   EXPECT_EQ(store.invite(kAnn, id, kCid).error().code, room_code::conflict) << "invited twice";
