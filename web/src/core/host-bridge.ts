@@ -99,7 +99,10 @@ export function invokeRaw<C extends RawCommandName>(
 ): Promise<RawResultOf<C>> {
   // The host tells raw calls from JSON calls by the content type alone, so the caller cannot choose it.
   const own = Object.entries(headers).filter(([name]) => name.toLowerCase() !== "content-type");
-  return post<RawResultOf<C>>(command, bytes, { ...Object.fromEntries(own), "Content-Type": "application/octet-stream" });
+  return post<RawResultOf<C>>(command, bytes, {
+    ...Object.fromEntries(own),
+    "Content-Type": "application/octet-stream",
+  });
 }
 
 // Subscribes to a host event. The handler is registered with the shim before the host is asked to deliver,

@@ -11,7 +11,11 @@ function readFrame(body: Uint8Array) {
   expect(length).toBeGreaterThanOrEqual(1);
   expect(4 + length).toBeLessThan(body.length);
   const headerText = new TextDecoder("utf-8", { fatal: true }).decode(body.subarray(4, 4 + length));
-  return { headerText, header: JSON.parse(headerText) as Record<string, unknown>, file: body.subarray(4 + length) };
+  return {
+    headerText,
+    header: JSON.parse(headerText) as Record<string, unknown>,
+    file: body.subarray(4 + length),
+  };
 }
 
 describe("the framed body of an upload", () => {
@@ -43,14 +47,26 @@ describe("the framed body of an upload", () => {
 
   it("refuses a file that can no longer be read", async () => {
     const gone = { arrayBuffer: () => Promise.reject(new DOMException("gone", "NotReadableError")) } as Blob;
-    const header = fileUploadHeader({ name: "a.bin", size: 3, type: "" }, { nonce: NONCE, text: "", replyTo: null });
+    const header = fileUploadHeader(
+      { name: "a.bin", size: 3, type: "" },
+      { nonce: NONCE, text: "", replyTo: null },
+    );
     await expect(framedBody(header, gone)).rejects.toBe("invalid_media");
   });
 });
 
 describe("fileToBase64", () => {
-  it("gives the bytes of any type in Base64, without the data URL's prefix", async () => {
+  it("gives the bytes in Base64, as a data URL carries them", async () => {
     const file = new File([new Uint8Array([0xfb, 0xff, 0xbf, 0, 1])], "a.png", { type: "image/png" });
     await expect(fileToBase64(file)).resolves.toBe("+/+/AAE=");
+    // Longer than one chunk of the conversion, and not a multiple of three.
+    const long = new Uint8Array(0x8000 * 2 + 1).map((_, i) => i * 7);
+    const encoded = await fileToBase64(new Blob([long]));
+    expect(Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0))).toEqual(long);
+  });
+
+  it("refuses a file that can no longer be read", async () => {
+    const gone = { arrayBuffer: () => Promise.reject(new DOMException("gone", "NotReadableError")) } as Blob;
+    await expect(fileToBase64(gone)).rejects.toBe("invalid_media");
   });
 });

@@ -5,18 +5,24 @@ import { mediaTypeOf, octetStream, type AttachedFile } from "./media-type";
 // A file that cannot be read (gone or changed on disk since it was chosen) is refused like a bad file.
 const UNREADABLE = "invalid_media";
 
-export function fileToBase64(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const url = typeof reader.result === "string" ? reader.result : "";
-      const comma = url.indexOf(",");
-      if (comma < 0) reject(UNREADABLE);
-      else resolve(url.slice(comma + 1));
-    };
-    reader.onerror = () => reject(UNREADABLE);
-    reader.readAsDataURL(file);
-  });
+// The Base64 of a data URL's payload. Read as bytes rather than through a FileReader, whose events the engine
+// schedules on its own timers.
+export async function fileToBase64(file: Blob): Promise<string> {
+  const bytes = new Uint8Array(await readBytes(file));
+  const chunk = 0x8000;
+  let binary = "";
+  for (let at = 0; at < bytes.length; at += chunk) {
+    binary += String.fromCharCode(...bytes.subarray(at, at + chunk));
+  }
+  return btoa(binary);
+}
+
+async function readBytes(file: Blob): Promise<ArrayBuffer> {
+  try {
+    return await file.arrayBuffer();
+  } catch {
+    throw UNREADABLE;
+  }
 }
 
 // What the server needs besides the bytes. The host itself reads only `name`.
@@ -47,12 +53,7 @@ export function fileUploadHeader(
 // The header's UTF-8 length as 4 bytes, big-endian, then the header, then the file's bytes unchanged.
 export async function framedBody(header: FileUploadHeader, file: Blob): Promise<Uint8Array<ArrayBuffer>> {
   const head = new TextEncoder().encode(JSON.stringify(header));
-  let bytes: ArrayBuffer;
-  try {
-    bytes = await file.arrayBuffer();
-  } catch {
-    throw UNREADABLE;
-  }
+  const bytes = await readBytes(file);
   const body = new Uint8Array(4 + head.length + bytes.byteLength);
   new DataView(body.buffer).setUint32(0, head.length, false);
   body.set(head, 4);

@@ -4,19 +4,44 @@ import { attachmentMaxBytes } from "./media-type";
 
 const longestName = 180; // Unicode scalar values, untrimmed
 
-// Unicode's White_Space, as the host trims. String.prototype.trim differs: it strips U+FEFF, which is
-// no white space, so a name of byte-order marks around ".." would pass the host's rule and fail the page's.
-const whiteSpace = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$/g;
+// Unicode's White_Space, as the host trims. String.prototype.trim differs: it strips U+FEFF, which is no
+// white space, so a name of byte-order marks around ".." would pass the host's rule and fail the page's.
+function isWhiteSpace(c: number): boolean {
+  return (
+    (c >= 0x09 && c <= 0x0d) ||
+    c === 0x20 ||
+    c === 0x85 ||
+    c === 0xa0 ||
+    c === 0x1680 ||
+    (c >= 0x2000 && c <= 0x200a) ||
+    c === 0x2028 ||
+    c === 0x2029 ||
+    c === 0x202f ||
+    c === 0x205f ||
+    c === 0x3000
+  );
+}
 
-// Controls, both separators, and half a surrogate pair: the host reads the name as UTF-8, in which a lone
-// surrogate cannot be written.
-const refused = /[\u0000-\u001f\u007f-\u009f/\\]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+const isControl = (c: number) => c < 0x20 || (c >= 0x7f && c <= 0x9f);
+const isSeparator = (c: number) => c === 0x2f || c === 0x5c; // "/" and "\"
+// Half a surrogate pair: the host reads the name as UTF-8, in which it cannot be written.
+const isLoneSurrogate = (c: number) => c >= 0xd800 && c <= 0xdfff;
+
+function trimmed(points: readonly number[]): number[] {
+  let start = 0;
+  let end = points.length;
+  while (start < end && isWhiteSpace(points[start]!)) start += 1;
+  while (end > start && isWhiteSpace(points[end - 1]!)) end -= 1;
+  return points.slice(start, end);
+}
 
 export function isValidFileName(name: string): boolean {
-  const trimmed = name.replace(whiteSpace, "");
-  if (trimmed === "" || trimmed === "." || trimmed === "..") return false;
-  if ([...name].length > longestName) return false;
-  return !refused.test(name);
+  // Code points: a pair counts once, as the host counts the scalar value it encodes.
+  const points = [...name].map((character) => character.codePointAt(0)!);
+  if (points.length > longestName) return false;
+  const inner = String.fromCodePoint(...trimmed(points));
+  if (inner === "" || inner === "." || inner === "..") return false;
+  return !points.some((c) => isControl(c) || isSeparator(c) || isLoneSurrogate(c));
 }
 
 // A file the composer may attach: not empty, not over the attachment limit, with a name both sides accept.
