@@ -105,14 +105,18 @@ function settle(run: () => unknown): Promise<Outcome> {
     );
 }
 
-// A raw call is told from a JSON call by its content type alone, as the host tells them.
-async function argumentsOf(init: RequestInit | undefined): Promise<Record<string, unknown>> {
-  const headers = Object.fromEntries(
+function headersOf(init: RequestInit | undefined): Record<string, string> {
+  return Object.fromEntries(
     Object.entries((init?.headers ?? {}) as Record<string, string>).map(([k, v]) => [k.toLowerCase(), v]),
   );
-  if (headers["content-type"] !== "application/octet-stream") {
-    return JSON.parse(typeof init?.body === "string" ? init.body : "{}") as Record<string, unknown>;
-  }
+}
+
+// A raw call is told from a JSON call by its content type alone, as the host tells them.
+const isRaw = (init: RequestInit | undefined) =>
+  headersOf(init)["content-type"] === "application/octet-stream";
+
+async function rawArguments(init: RequestInit | undefined): Promise<Record<string, unknown>> {
+  const headers = headersOf(init);
   delete headers["content-type"];
   const body = new Uint8Array(await new Response(init?.body ?? null).arrayBuffer());
   return { headers, body };
@@ -163,7 +167,10 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     const url = String(input instanceof Request ? input.url : input);
     if (!url.startsWith(IPC_PREFIX)) throw new TypeError(`fake bridge: no network for ${url}`);
     const command = decodeURIComponent(url.slice(IPC_PREFIX.length));
-    return response(await dispatch(command, await argumentsOf(init)));
+    // A JSON call is recorded at once, as the page made it; only a raw body needs reading first.
+    if (isRaw(init)) return response(await dispatch(command, await rawArguments(init)));
+    const body = typeof init?.body === "string" ? init.body : "{}";
+    return response(await dispatch(command, JSON.parse(body) as Record<string, unknown>));
   });
 
   vi.stubGlobal("fetch", fetch);
