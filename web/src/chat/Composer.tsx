@@ -1,4 +1,12 @@
-import { useEffect, useRef, type FormEvent, type KeyboardEvent } from "react";
+import {
+  useEffect,
+  useRef,
+  type ChangeEvent,
+  type ClipboardEvent,
+  type FormEvent,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 
 import { useStore } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
@@ -7,6 +15,7 @@ import type { User } from "../widgets/user";
 import { messagePreview, type ChatMessage } from "./chat-records";
 import { conversationTexts as texts } from "./chat-texts";
 import { canSubmit, type ConversationState, type ConversationStore } from "./conversation-store";
+import { DraftPreview } from "./DraftPreview";
 import "./Composer.css";
 
 // The longest text one message carries.
@@ -21,6 +30,7 @@ export interface ComposerProps {
 }
 
 const selectText = (state: ConversationState) => state.text;
+const selectFile = (state: ConversationState) => state.file;
 const selectReply = (state: ConversationState) => state.reply;
 const selectEditing = (state: ConversationState) => state.editing;
 const selectSending = (state: ConversationState) => state.sending;
@@ -30,25 +40,48 @@ const selectForwarding = (state: ConversationState) => state.forwarding !== null
 const selectFocus = (state: ConversationState) => state.focusSeq;
 
 function ContextLine({
-  title,
-  detail,
+  children,
   cancel,
+  cancelLabel = texts.cancelContext,
   disabled,
 }: {
-  title: string;
-  detail: string;
+  children: ReactNode;
   cancel: () => void;
+  cancelLabel?: string;
   disabled: boolean;
 }) {
   return (
     <div className="compose-context">
-      <span>
-        <b>{title}</b> {detail}
-      </span>
-      <button type="button" aria-label={texts.cancelContext} disabled={disabled} onClick={cancel}>
+      {children}
+      <button type="button" aria-label={cancelLabel} disabled={disabled} onClick={cancel}>
         ×
       </button>
     </div>
+  );
+}
+
+function ContextText({ title, detail }: { title: string; detail: string }) {
+  return (
+    <span>
+      <b>{title}</b> {detail}
+    </span>
+  );
+}
+
+// The paperclip button: a label around a file input that only assistive technology sees.
+function AttachButton({ store, disabled }: { store: ConversationStore; disabled: boolean }) {
+  const onChange = (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.currentTarget;
+    const files = [...(input.files ?? [])];
+    // Emptied, so that picking the same file again after removing it is a change again.
+    input.value = "";
+    if (files.length > 0) store.attachFiles(files);
+  };
+  return (
+    <label className="attach-btn" title={texts.attach}>
+      <input type="file" aria-label={texts.attachInput} disabled={disabled} onChange={onChange} />
+      <Icon name="clip" />
+    </label>
   );
 }
 
@@ -59,6 +92,7 @@ function authorOf(message: ChatMessage, me: User, peer: User): string {
 // The line under the stream where a message is written, answered to or edited.
 export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
   const text = useStore(store, selectText);
+  const file = useStore(store, selectFile);
   const reply = useStore(store, selectReply);
   const editing = useStore(store, selectEditing);
   const sending = useStore(store, selectSending);
@@ -67,8 +101,8 @@ export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
   const forwarding = useStore(store, selectForwarding);
   const focusSeq = useStore(store, selectFocus);
   const field = useRef<HTMLTextAreaElement>(null);
-  const ready = canSubmit({ text, editing, sending });
-  const nothing = !canSubmit({ text, editing, sending: false });
+  const ready = canSubmit({ text, file, editing, sending });
+  const nothing = !canSubmit({ text, file, editing, sending: false });
 
   useEffect(() => {
     field.current?.focus();
@@ -90,24 +124,34 @@ export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
     submit();
   };
 
+  // A pasted file is attached like a picked one; a paste without files is plain text.
+  const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    const files = [...event.clipboardData.files];
+    if (files.length === 0) return;
+    event.preventDefault();
+    store.attachFiles(files);
+  };
+
   return (
     <form className="chat-compose" onSubmit={onSubmit}>
       {editing ? (
-        <ContextLine
-          title={texts.editing}
-          detail={messagePreview(editing)}
-          cancel={store.cancelEdit}
-          disabled={sending}
-        />
+        <ContextLine cancel={store.cancelEdit} disabled={sending}>
+          <ContextText title={texts.editing} detail={messagePreview(editing)} />
+        </ContextLine>
       ) : (
         reply && (
-          <ContextLine
-            title={`${texts.replyPrefix}${authorOf(reply, me, peer)}`}
-            detail={messagePreview(reply)}
-            cancel={store.removeReply}
-            disabled={sending}
-          />
+          <ContextLine cancel={store.removeReply} disabled={sending}>
+            <ContextText
+              title={`${texts.replyPrefix}${authorOf(reply, me, peer)}`}
+              detail={messagePreview(reply)}
+            />
+          </ContextLine>
         )
+      )}
+      {file && !editing && (
+        <ContextLine cancel={store.removeFile} cancelLabel={texts.removeFile} disabled={sending}>
+          <DraftPreview file={file} />
+        </ContextLine>
       )}
       {error !== "" && !forwarding && (
         <p className="form-error" role="alert">
@@ -120,18 +164,19 @@ export function Composer({ store, me, peer, focusRequest }: ComposerProps) {
         </p>
       )}
       <div className="compose-line">
-        {editing && <ArtIcon name="pen" />}
+        {editing ? <ArtIcon name="pen" /> : <AttachButton store={store} disabled={sending} />}
         <label className="compose-input" data-draft={text}>
           <textarea
             ref={field}
             aria-label={texts.message}
             rows={1}
-            placeholder={texts.placeholder}
+            placeholder={file ? texts.filePlaceholder : texts.placeholder}
             maxLength={TEXT_LIMIT}
             readOnly={sending}
             value={text}
             onChange={(event) => store.setText(event.target.value)}
             onKeyDown={onKeyDown}
+            onPaste={onPaste}
           />
         </label>
         <button

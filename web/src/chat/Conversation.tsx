@@ -14,6 +14,7 @@ import { ForwardDialog } from "./ForwardDialog";
 import { PhotoUrlCache } from "./media/photo-url-cache";
 import { MessageMenu, type MenuAction, type MenuTarget } from "./MessageMenu";
 import { MessageStream } from "./MessageStream";
+import { useFileDrop } from "./use-file-drop";
 import "./Conversation.css";
 
 export interface ConversationProps {
@@ -37,6 +38,7 @@ const selectMessages = (state: ConversationState) => state.messages;
 const selectSending = (state: ConversationState) => state.sending;
 const selectForwarding = (state: ConversationState) => state.forwarding;
 const selectHistoryError = (state: ConversationState) => state.historyError;
+const selectCanDrop = (state: ConversationState) => !state.sending && !state.editing && !state.forwarding;
 
 // The open one-to-one chat. The home places one per opened peer, so everything here starts fresh for each: its
 // store lives as long as the view, within the signed-in session.
@@ -68,6 +70,8 @@ export function Conversation(props: ConversationProps) {
   const forwarding = useStore(store, selectForwarding);
   const historyError = useStore(store, selectHistoryError);
   const [menu, setMenu] = useState<MenuTarget | null>(null);
+  const canDrop = useStore(store, selectCanDrop);
+  const drop = useFileDrop(() => store.canDrop(), store.attachFiles);
 
   // A menu goes while a send runs, and with its message.
   const menuMessage = menu && !sending ? messages.find((message) => message.id === menu.id) : undefined;
@@ -88,7 +92,13 @@ export function Conversation(props: ConversationProps) {
   };
 
   return (
-    <section className="conversation">
+    <section className="conversation" {...drop.handlers}>
+      {drop.dragging && canDrop && (
+        <div className="chat-file-drop">
+          <b>{texts.dropTitle}</b>
+          <span>{texts.dropDetail}</span>
+        </div>
+      )}
       <ChatHeader peer={peer} back={back}>
         {dial && (
           <button

@@ -1,5 +1,5 @@
 // The chat commands of the host, typed. Every chat call of the page goes through here.
-import { invoke } from "../core/host-bridge";
+import { invoke, invokeRaw } from "../core/host-bridge";
 import type { ChatMessage, ChatPage } from "./chat-records";
 
 export const chatCommands = {
@@ -9,13 +9,14 @@ export const chatCommands = {
   edit: "chat_edit",
   media: "chat_media",
   download: "chat_download_file",
+  sendFile: "chat_send_file",
 } as const;
 
 // `since` asks for what came after a poll's cursor (null: the newest page); `before` for the page older than
 // a message id. The page sends one of the two, never both.
 export type ChatHistoryArgs = { peer: string; since: number | null } | { peer: string; before: number };
 
-// An attachment sent inline. Nothing on the page attaches files yet, so every send carries null.
+// An attachment sent inline: `data` is the file's bytes in Base64.
 export interface ChatUpload {
   name: string;
   mime: string;
@@ -75,6 +76,10 @@ export const chatHistory = (args: ChatHistoryArgs): Promise<ChatPage> =>
 export const chatSend = (args: ChatSendArgs): Promise<ChatMessage> => invoke(chatCommands.send, args);
 
 export const chatEdit = (args: ChatEditArgs): Promise<ChatMessage> => invoke(chatCommands.edit, args);
+
+// A framed upload (see media/file-body.ts) into the chat with `peer`.
+export const chatSendFile = (peer: string, body: Uint8Array<ArrayBuffer>): Promise<ChatMessage> =>
+  invokeRaw(chatCommands.sendFile, body, { "x-chat-peer": peer });
 
 export const chatMedia = (args: ChatMediaArgs): Promise<ArrayBuffer> => invoke(chatCommands.media, args);
 

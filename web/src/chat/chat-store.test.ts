@@ -216,8 +216,8 @@ describe("ChatStore drafts", () => {
     const run = chatStoreRun([], false);
     started.push(run);
     const { store, setFriends } = run;
-    store.drafts.put(lev.id, { text: "привет", reply: null });
-    store.drafts.put(oleg.id, { text: "пока", reply: null });
+    store.drafts.put(lev.id, { text: "привет", file: null, reply: null });
+    store.drafts.put(oleg.id, { text: "пока", file: null, reply: null });
     run.start();
     setFriends([lev], false);
     expect([...store.drafts.getSnapshot().keys()]).toEqual([lev.id, oleg.id]);

@@ -5,9 +5,10 @@ import { errorMessage } from "../widgets/error-messages";
 import type { User } from "../widgets/user";
 import { chatEdit, chatHistory, chatSend } from "./chat-api";
 import type { ChatMessage, ChatPage } from "./chat-records";
-import { forwardedText } from "./chat-texts";
+import { conversationTexts, forwardedText } from "./chat-texts";
 import type { DraftBook } from "./drafts";
 import { mergeMessages } from "./merge-messages";
+import { isOfferableFile } from "./media/file-choice";
 import { sendChatMessage } from "./send-message";
 
 export const HISTORY_MS = 2_000;
@@ -22,6 +23,8 @@ export interface ConversationState {
   loadingOlder: boolean;
   historyError: string;
   text: string;
+  // The one attachment of the next message.
+  file: File | null;
   reply: ChatMessage | null;
   // Edit mode: the own message whose text the composer holds.
   editing: ChatMessage | null;
@@ -57,10 +60,10 @@ export interface ConversationOptions {
 
 const NO_HOOKS: StreamHooks = { rememberAnchor() {}, stickToBottom() {}, covered: () => false };
 
-// Something to send: a text, or (when editing) a message that keeps its attachment without one.
-export function canSubmit(state: Pick<ConversationState, "text" | "editing" | "sending">): boolean {
+// Something to send: a text, a file, or (when editing) a message that keeps its attachment without a text.
+export function canSubmit(state: Pick<ConversationState, "text" | "file" | "editing" | "sending">): boolean {
   if (state.sending) return false;
-  return state.text.trim() !== "" || (state.editing?.media_name ?? "") !== "";
+  return state.text.trim() !== "" || state.file !== null || (state.editing?.media_name ?? "") !== "";
 }
 
 // One open conversation: its messages, polled and paged, and its composer, whose unsent state lives in the
@@ -89,6 +92,7 @@ export class ConversationStore extends FeatureStore<ConversationState> {
       loadingOlder: false,
       historyError: "",
       text: draft?.text ?? "",
+      file: draft?.file ?? null,
       reply: draft?.reply ?? null,
       editing: null,
       sending: draft?.pending !== undefined,
@@ -219,6 +223,35 @@ export class ConversationStore extends FeatureStore<ConversationState> {
     this.#keepDraft();
   };
 
+  // A dropped, pasted or picked file; a file that cannot be sent is refused here, before anything is read.
+  readonly attachFiles = (files: readonly File[]): void => {
+    const now = this.state.getSnapshot();
+    if (now.sending || now.editing || now.forwarding) return;
+    if (files.length !== 1) {
+      this.state.update({ composeError: conversationTexts.oneFileAtATime });
+      return;
+    }
+    const file = files[0]!;
+    if (!isOfferableFile(file)) {
+      this.state.update({ composeError: errorMessage("invalid_media") });
+      return;
+    }
+    this.state.update({ file, composeError: "", focusSeq: now.focusSeq + 1 });
+    this.#keepDraft();
+  };
+
+  readonly removeFile = (): void => {
+    if (this.state.getSnapshot().sending) return;
+    this.state.update({ file: null });
+    this.#keepDraft();
+  };
+
+  // Whether a dragged file would be taken now.
+  canDrop(): boolean {
+    const { sending, editing, forwarding } = this.state.getSnapshot();
+    return !sending && !editing && !forwarding;
+  }
+
   readonly removeReply = (): void => {
     if (this.state.getSnapshot().sending) return;
     this.state.update({ reply: null });
@@ -238,6 +271,7 @@ export class ConversationStore extends FeatureStore<ConversationState> {
     this.state.update({
       editing: message,
       text: message.body,
+      file: null,
       reply: null,
       composeError: "",
       focusSeq: now.focusSeq + 1,
@@ -250,19 +284,24 @@ export class ConversationStore extends FeatureStore<ConversationState> {
 
   #leaveEdit(): void {
     const draft = this.#options.drafts.get(this.#peer);
-    this.state.update({ editing: null, text: draft?.text ?? "", reply: draft?.reply ?? null });
+    this.state.update({
+      editing: null,
+      text: draft?.text ?? "",
+      file: draft?.file ?? null,
+      reply: draft?.reply ?? null,
+    });
   }
 
   // Every change of the composer outside edit mode is the peer's draft; a changed draft is a new message to
   // the server, so its `client_id` goes.
   #keepDraft(): void {
-    const { text, reply, editing } = this.state.getSnapshot();
+    const { text, file, reply, editing } = this.state.getSnapshot();
     if (editing) return;
     const { drafts } = this.#options;
     const stored = drafts.get(this.#peer);
-    if (stored && stored.text === text && stored.reply === reply) return;
-    if (text === "" && reply === null) drafts.remove(this.#peer);
-    else drafts.put(this.#peer, { text, reply });
+    if (stored && stored.text === text && stored.file === file && stored.reply === reply) return;
+    if (text === "" && file === null && reply === null) drafts.remove(this.#peer);
+    else drafts.put(this.#peer, { text, file, reply });
   }
 
   readonly submit = (): void => {
@@ -271,7 +310,7 @@ export class ConversationStore extends FeatureStore<ConversationState> {
     this.#submitting = true;
     this.state.update({ sending: true, composeError: "", status: "" });
     if (now.editing) this.#saveEdit(now.editing, now.text);
-    else this.#send(now.text, now.reply);
+    else this.#send(now.text, now.file, now.reply);
   };
 
   #saveEdit(message: ChatMessage, text: string): void {
@@ -289,10 +328,10 @@ export class ConversationStore extends FeatureStore<ConversationState> {
       .finally(() => this.#sent(current));
   }
 
-  #send(text: string, reply: ChatMessage | null): void {
+  #send(text: string, file: File | null, reply: ChatMessage | null): void {
     const { drafts } = this.#options;
     const peer = this.#peer;
-    const draft = { text, reply, nonce: drafts.get(peer)?.nonce ?? crypto.randomUUID() };
+    const draft = { text, file, reply, nonce: drafts.get(peer)?.nonce ?? crypto.randomUUID() };
     // The draft's side of the send runs whether or not a view is still there to show it. It also turns a
     // failure into its text, so that the one that expires the session does so once, whichever view shows it.
     const pending: Promise<ChatMessage> = sendChatMessage(peer, draft).then(
@@ -319,7 +358,7 @@ export class ConversationStore extends FeatureStore<ConversationState> {
         (message) => {
           if (!current()) return;
           this.#hooks.stickToBottom();
-          this.state.update({ text: "", reply: null });
+          this.state.update({ text: "", file: null, reply: null });
           this.#merge(message);
         },
         (text: string) => {

@@ -1,12 +1,13 @@
 import { Store, type Readable } from "../core/store";
 import type { ChatMessage } from "./chat-records";
 
-// What a conversation leaves behind when it is closed: the unsent text and reply, the `client_id` of the last
+// What a conversation leaves behind when it is closed: the unsent text, file and reply, the `client_id` of the last
 // send attempt (so that sending the same draft again is the same message to the server), and the send itself
 // while it runs, so that a reopened conversation can wait for it: it rejects with its failure's text ("" when
 // the failure expired the session).
 export interface ChatDraft {
   text: string;
+  file: File | null;
   reply: ChatMessage | null;
   nonce?: string;
   pending?: Promise<ChatMessage>;

@@ -140,7 +140,7 @@ describe("reply", () => {
     chooseFromMenu(bubbles()[1]!, "Ответить");
     expect(context()).toBe("Ответ · Лев его");
     expect(document.activeElement).toBe(field());
-    expect(view.drafts.get(lev.id)).toEqual({ text: "", reply: theirs });
+    expect(view.drafts.get(lev.id)).toEqual({ text: "", file: null, reply: theirs });
 
     fireEvent.click(screen.getByRole("button", { name: "Отменить действие" }));
     expect(context()).toBeUndefined();
@@ -171,7 +171,7 @@ describe("edit", () => {
     expect(context()).toBe("Редактирование моё");
     expect(screen.getByRole("button", { name: "Сохранить" })).toBeTruthy();
     // The draft stays as it was while the edit runs.
-    expect(view.drafts.get(lev.id)).toEqual({ text: "черновик", reply: theirs });
+    expect(view.drafts.get(lev.id)).toEqual({ text: "черновик", file: null, reply: theirs });
 
     view.bridge.answer("chat_edit", { ...own, revision: 2, body: "моё, исправленное", edited: true });
     type("моё, исправленное");

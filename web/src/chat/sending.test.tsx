@@ -157,6 +157,7 @@ describe("drafts", () => {
     await settle();
     expect(view.drafts.get(lev.id)).toEqual({
       text: "потом",
+      file: null,
       reply: null,
       nonce: (sent.input as { client_id: string }).client_id,
     });

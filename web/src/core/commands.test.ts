@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import appCommandsSource from "../../../native/shell/acl/app_commands.cpp?raw";
 import grantsSource from "../../../native/shell/acl/grants.cpp?raw";
 import { invoke } from "./host-bridge";
-import { commandNames, untypedCommands } from "./commands";
+import { commandNames, rawCommandNames, untypedCommands } from "./commands";
 
 // `{"name", has_handler}` rows of the application's command table.
 function appCommands(source: string): string[] {
@@ -26,11 +26,11 @@ describe("the command list against the host's grants", () => {
   });
 
   it("has every command the page types granted by the host", () => {
-    expect(commandNames.filter((name) => !granted.has(name))).toEqual([]);
+    expect([...commandNames, ...rawCommandNames].filter((name) => !granted.has(name))).toEqual([]);
   });
 
   it("knows every command the host grants, typed or listed as untyped, and names none twice", () => {
-    const typed = new Set<string>(commandNames);
+    const typed = new Set<string>([...commandNames, ...rawCommandNames]);
     const untyped = new Set<string>(untypedCommands);
     expect([...granted].filter((name) => !typed.has(name) && !untyped.has(name))).toEqual([]);
     expect(untypedCommands.filter((name) => !granted.has(name))).toEqual([]);

@@ -76,6 +76,21 @@ export type HostCommands = WindowCommands & {
 };
 
 export type CommandName = keyof HostCommands;
+
+// Commands whose argument is a raw byte body with request headers of their own (`invokeRaw`).
+interface RawCommand<H, R> {
+  headers: H;
+  result: R;
+}
+
+export interface RawHostCommands {
+  // The framed body of one file with its caption; "x-chat-peer" names the chat. The answer is the new message.
+  chat_send_file: RawCommand<{ "x-chat-peer": string }, ChatMessage>;
+}
+
+export type RawCommandName = keyof RawHostCommands;
+export type RawHeadersOf<C extends RawCommandName> = RawHostCommands[C]["headers"];
+export type RawResultOf<C extends RawCommandName> = RawHostCommands[C]["result"];
 export type ArgsOf<C extends CommandName> = HostCommands[C]["args"];
 export type ResultOf<C extends CommandName> = HostCommands[C]["result"];
 
@@ -120,11 +135,16 @@ const commandNameSet: Record<CommandName, true> = {
 
 export const commandNames = Object.keys(commandNameSet) as CommandName[];
 
+const rawCommandNameSet: Record<RawCommandName, true> = {
+  chat_send_file: true,
+};
+
+export const rawCommandNames = Object.keys(rawCommandNameSet) as RawCommandName[];
+
 // Commands the host grants that the page has no types for yet. A feature that starts calling one moves it
 // into HostCommands above.
 export const untypedCommands = [
   "change_password",
-  "chat_send_file",
   "check_update",
   "choose_screen",
   "close_audio_output",

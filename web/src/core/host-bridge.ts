@@ -7,6 +7,8 @@ import {
   type CommandName,
   type HostEventName,
   type HostEvents,
+  type RawCommandName,
+  type RawResultOf,
   type ResultOf,
   type WindowOperation,
 } from "./commands";
@@ -90,14 +92,17 @@ export function invoke<C extends CommandName>(command: C, ...[args]: CallArgs<C>
 }
 
 // Calls a host command whose argument is a raw byte body plus the command's own request headers.
-export function invokeRaw<T>(
-  command: string,
+export function invokeRaw<C extends RawCommandName>(
+  command: C,
   bytes: Uint8Array<ArrayBuffer> | ArrayBuffer | Blob,
   headers: Record<string, string> = {},
-): Promise<T> {
+): Promise<RawResultOf<C>> {
   // The host tells raw calls from JSON calls by the content type alone, so the caller cannot choose it.
   const own = Object.entries(headers).filter(([name]) => name.toLowerCase() !== "content-type");
-  return post<T>(command, bytes, { ...Object.fromEntries(own), "Content-Type": "application/octet-stream" });
+  return post<RawResultOf<C>>(command, bytes, {
+    ...Object.fromEntries(own),
+    "Content-Type": "application/octet-stream",
+  });
 }
 
 // Subscribes to a host event. The handler is registered with the shim before the host is asked to deliver,

@@ -9,12 +9,22 @@
 //   const held = bridge.hold("login");               // the next call waits for held.resolve / held.reject
 //   bridge.emit("session-not-saved", null);          // a host event to every listener
 //   bridge.callsOf("login")                          // the argument objects the page sent
+//   bridge.callsOf("chat_send_file")                 // a raw call: { headers, body } with the body's bytes
 //
 // Commands, their arguments and their answers are typed by the page's command list, as the real bridge's are.
 // A command with nothing scripted fails with a shell text, which the page shows as its "internal" text.
 import { vi } from "vitest";
 
-import type { ArgsOf, CommandName, HostEventName, HostEvents, ResultOf } from "../core/commands";
+import type {
+  ArgsOf,
+  CommandName,
+  HostEventName,
+  HostEvents,
+  RawCommandName,
+  RawHeadersOf,
+  RawResultOf,
+  ResultOf,
+} from "../core/commands";
 import type { KorvelHost } from "../core/host-bridge";
 
 const IPC_PREFIX = "http://ipc.localhost/";
@@ -22,6 +32,24 @@ const LISTEN = "plugin:event|listen";
 const UNLISTEN = "plugin:event|unlisten";
 
 export const UNSCRIPTED = "fake bridge: nothing scripted for this command";
+
+// What a raw command was sent: its own request headers (names in lower case, no content type) and the bytes.
+export interface RawCall<C extends RawCommandName = RawCommandName> {
+  headers: RawHeadersOf<C>;
+  body: Uint8Array;
+}
+
+type FakeCommand = CommandName | RawCommandName;
+type FakeArgs<C extends FakeCommand> = C extends CommandName
+  ? ArgsOf<C>
+  : C extends RawCommandName
+    ? RawCall<C>
+    : never;
+type FakeResult<C extends FakeCommand> = C extends CommandName
+  ? ResultOf<C>
+  : C extends RawCommandName
+    ? RawResultOf<C>
+    : never;
 
 export interface Call {
   command: string;
@@ -32,10 +60,10 @@ type Handler = (args: Record<string, unknown>) => unknown;
 
 type Outcome = { ok: true; value: unknown } | { ok: false; text: string };
 
-export interface Held<C extends CommandName = CommandName> {
+export interface Held<C extends FakeCommand = CommandName> {
   // Resolves once the page has made the held call.
-  readonly called: Promise<ArgsOf<C>>;
-  resolve(value: ResultOf<C>): void;
+  readonly called: Promise<FakeArgs<C>>;
+  resolve(value: FakeResult<C>): void;
   reject(code: string): void;
 }
 
@@ -47,15 +75,15 @@ export interface FakeBridgeOptions {
 
 export interface FakeBridge {
   readonly calls: readonly Call[];
-  answer<C extends CommandName>(command: C, value: ResultOf<C>): void;
-  fail(command: CommandName, code: string): void;
-  refuse(command: CommandName, text: string): void;
+  answer<C extends FakeCommand>(command: C, value: FakeResult<C>): void;
+  fail(command: FakeCommand, code: string): void;
+  refuse(command: FakeCommand, text: string): void;
   // Computes each answer from the arguments; throw a string to fail with it.
-  handle<C extends CommandName>(command: C, handler: (args: ArgsOf<C>) => ResultOf<C>): void;
-  hold<C extends CommandName>(command: C): Held<C>;
+  handle<C extends FakeCommand>(command: C, handler: (args: FakeArgs<C>) => FakeResult<C>): void;
+  hold<C extends FakeCommand>(command: C): Held<C>;
   emit<E extends HostEventName>(event: E, payload: HostEvents[E]): void;
   // The argument objects the page sent, as it sent them (a call without arguments sends the empty object).
-  callsOf<C extends CommandName>(command: C): ArgsOf<C>[];
+  callsOf<C extends FakeCommand>(command: C): FakeArgs<C>[];
   listenerCount(event: HostEventName): number;
 }
 
@@ -83,6 +111,23 @@ function settle(run: () => unknown): Promise<Outcome> {
       (value): Outcome => ({ ok: true, value }),
       (failure: unknown): Outcome => ({ ok: false, text: String(failure) }),
     );
+}
+
+function headersOf(init: RequestInit | undefined): Record<string, string> {
+  return Object.fromEntries(
+    Object.entries((init?.headers ?? {}) as Record<string, string>).map(([k, v]) => [k.toLowerCase(), v]),
+  );
+}
+
+// A raw call is told from a JSON call by its content type alone, as the host tells them.
+const isRaw = (init: RequestInit | undefined) =>
+  headersOf(init)["content-type"] === "application/octet-stream";
+
+async function rawArguments(init: RequestInit | undefined): Promise<Record<string, unknown>> {
+  const headers = headersOf(init);
+  delete headers["content-type"];
+  const body = new Uint8Array(await new Response(init?.body ?? null).arrayBuffer());
+  return { headers, body };
 }
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
@@ -130,6 +175,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     const url = String(input instanceof Request ? input.url : input);
     if (!url.startsWith(IPC_PREFIX)) throw new TypeError(`fake bridge: no network for ${url}`);
     const command = decodeURIComponent(url.slice(IPC_PREFIX.length));
+    // A JSON call is recorded at once, as the page made it; only a raw body needs reading first.
+    if (isRaw(init)) return response(await dispatch(command, await rawArguments(init)));
     const body = typeof init?.body === "string" ? init.body : "{}";
     return response(await dispatch(command, JSON.parse(body) as Record<string, unknown>));
   });
@@ -150,14 +197,14 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       }),
     // The page's own arguments are what the handler is given, so they are of the command's kind.
     handle: (command, handler) => void handlers.set(command, handler as Handler),
-    hold<C extends CommandName>(command: C): Held<C> {
-      let markCalled!: (args: ArgsOf<C>) => void;
+    hold<C extends FakeCommand>(command: C): Held<C> {
+      let markCalled!: (args: FakeArgs<C>) => void;
       let finish!: (outcome: Outcome) => void;
-      const called = new Promise<ArgsOf<C>>((resolve) => (markCalled = resolve));
+      const called = new Promise<FakeArgs<C>>((resolve) => (markCalled = resolve));
       const outcome = new Promise<Outcome>((resolve) => (finish = resolve));
       if (!holds.has(command)) holds.set(command, []);
       holds.get(command)!.push((args) => {
-        markCalled(args as ArgsOf<C>);
+        markCalled(args as FakeArgs<C>);
         return outcome;
       });
       return {
@@ -167,8 +214,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
       };
     },
     emit: (event, payload) => shim.deliver(event, payload),
-    callsOf: <C extends CommandName>(command: C) =>
-      calls.filter((call) => call.command === command).map((call) => call.args as ArgsOf<C>),
+    callsOf: <C extends FakeCommand>(command: C) =>
+      calls.filter((call) => call.command === command).map((call) => call.args as FakeArgs<C>),
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
   };
 }
