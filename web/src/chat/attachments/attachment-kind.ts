@@ -1,26 +1,13 @@
 // How a received attachment is shown, from its media type and size alone.
+import { inlineMediaMaxBytes, inlineMediaTypes, octetStream } from "../media/media-type";
 
-// The types the page plays or shows itself; any other type is offered as a file to download.
-const inlineTypes: ReadonlySet<string> = new Set([
-  "image/jpeg",
-  "image/png",
-  "image/webp",
-  "image/gif",
-  "video/mp4",
-  "video/quicktime",
-  "video/webm",
-  "video/ogg",
-  "audio/mpeg",
-  "audio/mp4",
-  "audio/wav",
-  "audio/ogg",
-  "audio/webm",
-]);
+export { octetStream };
 
-export const octetStream = "application/octet-stream";
+const inlineTypes: ReadonlySet<string> = new Set(inlineMediaTypes);
 
-// A video above this size comes over the host's large-transfer path, and only once the user asks to watch it.
-export const largeVideoBytes = 8 * 1024 * 1024;
+// A video above the inline limit comes over the host's large-transfer path, and only once the user asks to
+// watch it.
+export const largeVideoBytes = inlineMediaMaxBytes;
 
 export type AttachmentKind = "file" | "photo" | "video" | "audio";
 
