@@ -43,6 +43,20 @@ constexpr std::array<std::string_view, 3> kNoExtensionFlags = {
     "--disable-default-apps",
 };
 
+#ifdef KORVEL_TEST_HOOKS
+constexpr std::array<std::string_view, 2> kFakeMediaFlags = {
+    "--use-fake-device-for-media-stream",
+    "--use-fake-ui-for-media-stream",
+};
+// A test's calls go to a media server on the loopback, which the browser leaves out of its peer connection
+// candidates unless told; nobody clicks before the remote sound has to play.
+constexpr std::array<std::string_view, 2> kLoopbackCallFlags = {
+    "--allow-loopback-in-peer-connection",
+    "--autoplay-policy=no-user-gesture-required",
+};
+constexpr std::string_view kFakeAudioFlag = "--use-file-for-fake-audio-capture=";
+#endif
+
 // What the browser keeps of the host's environment, and why: the display it draws on, the user's folders
 // (fonts, GTK settings, the profile's parents), the locale and time zone the page shows, the session bus
 // (the file chooser and screen-capture portals, accessibility, the screen saver during calls), the input
@@ -155,10 +169,12 @@ std::vector<std::string> browser_arguments(const BrowserLaunch& launch) {
 #ifdef KORVEL_TEST_HOOKS
   headless = launch.test.headless;
   if (headless) args.emplace_back("--headless");
-  if (launch.test.fake_media) {
-    args.emplace_back("--use-fake-device-for-media-stream");
-    args.emplace_back("--use-fake-ui-for-media-stream");
-  }
+  if (launch.test.fake_media || launch.test.loopback_calls)
+    args.insert(args.end(), kFakeMediaFlags.begin(), kFakeMediaFlags.end());
+  if (launch.test.loopback_calls)
+    args.insert(args.end(), kLoopbackCallFlags.begin(), kLoopbackCallFlags.end());
+  if (launch.test.fake_audio_file)
+    args.push_back(std::string(kFakeAudioFlag) + launch.test.fake_audio_file->string());
   if (launch.test.debugging_port) args.emplace_back("--remote-debugging-port=0");
   for (const auto& extra : launch.test.engine_args)
     args.push_back(extra);
