@@ -1,5 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
 //                    [--media-url wss://HOST:PORT --media-key-file FILE]
+// korvel-fake-server --make-certificates DIR
 // The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
 // it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
@@ -9,6 +10,10 @@
 //   --presence-window S  how long after its last request a session still counts as online (default 40)
 //   --media-url URL      the test media server that joins are sent to, with the key its tokens are signed
 //   --media-key-file F   with (media_grants.hpp): both or neither; without them a join has no media server
+//
+// --make-certificates makes (or keeps, when still good) the certificate set of --cert-dir DIR, prints "ca",
+// "cert" and "key" lines with its files and ends: for a server that has to start before this one with the
+// same authority (the test media server, whose address this one is started with).
 //
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
@@ -40,7 +45,8 @@ constexpr unsigned long kMaxInvites = 1000;
 constexpr unsigned long kMaxPresenceSeconds = 86400;
 constexpr std::string_view kUsage =
     "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
-    "[--presence-window SECONDS] [--media-url wss://HOST:PORT --media-key-file FILE]\n";
+    "[--presence-window SECONDS] [--media-url wss://HOST:PORT --media-key-file FILE]\n"
+    "       korvel-fake-server --make-certificates DIR\n";
 
 struct Options {
   std::string cert_dir;
@@ -123,6 +129,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--make-certificates") {
+    auto certs = korvel::fake::TestCertificates::generate(argv[2]);
+    if (!certs) {
+      std::cerr << "korvel-fake-server: " << certs.error() << "\n";
+      return kStartError;
+    }
+    std::cout << "ca " << certs->ca_file << "\ncert " << certs->cert_file << "\nkey " << certs->key_file
+              << "\n";
+    return 0;
+  }
   std::string problem;
   auto options = parse_options(argc, argv, problem);
   if (!options) {

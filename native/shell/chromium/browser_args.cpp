@@ -55,6 +55,12 @@ constexpr std::array<std::string_view, 2> kLoopbackCallFlags = {
     "--autoplay-policy=no-user-gesture-required",
 };
 constexpr std::string_view kFakeAudioFlag = "--use-file-for-fake-audio-capture=";
+// A page that is no local address may not reach a loopback one (local network access), over fetch, web
+// sockets or peer connections alike; the product's chat server is a public host and never meets the check.
+// The browser reads only the last --disable-features, so these join the fixed one.
+constexpr std::string_view kDisableFeatures = "--disable-features=";
+constexpr std::string_view kLoopbackCallFeatures =
+    ",LocalNetworkAccessChecks,LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC";
 #endif
 
 // What the browser keeps of the host's environment, and why: the display it draws on, the user's folders
@@ -142,8 +148,13 @@ std::vector<std::string> browser_arguments(const BrowserLaunch& launch) {
   std::vector<std::string> args;
   args.emplace_back(kFixedFlags[0]);
   args.push_back("--user-data-dir=" + launch.profile_dir.string());
-  for (std::size_t i = 1; i < kFixedFlags.size(); ++i)
+  for (std::size_t i = 1; i < kFixedFlags.size(); ++i) {
     args.emplace_back(kFixedFlags[i]);
+#ifdef KORVEL_TEST_HOOKS
+    if (launch.test.loopback_calls && kFixedFlags[i].starts_with(kDisableFeatures))
+      args.back() += kLoopbackCallFeatures;
+#endif
+  }
 
   // Every name fails to resolve, so nothing but our own intercepted origins can load; the chat server's host
   // alone is let through for the page's media signalling.

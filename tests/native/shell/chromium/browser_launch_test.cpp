@@ -220,6 +220,15 @@ TEST(BrowserArguments, LoopbackCallsAddTheirFixedFlags) {
       seen += static_cast<std::size_t>(n);
     }
     EXPECT_EQ(seen, c.call_flags) << c.name;
+    // One --disable-features only: the browser would read the last one alone.
+    const auto features = std::count_if(
+        args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--disable-features="); });
+    EXPECT_EQ(features, 1) << c.name;
+    const bool local_checks_off =
+        has(args,
+            "--disable-features=NetworkTimeServiceQuerying,LocalNetworkAccessChecks,"
+            "LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC");
+    EXPECT_EQ(local_checks_off, c.calls) << c.name;
     EXPECT_FALSE(std::any_of(args.begin(), args.end(), [](const std::string& a) {
       return a.starts_with("--use-file-for-fake-audio");
     })) << c.name;
