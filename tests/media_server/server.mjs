@@ -22,6 +22,9 @@ try {
       cert: { type: "string" },
       key: { type: "string" },
       "token-key-file": { type: "string" },
+      // Shorter than the defaults only for tests that wait for a silent client to be dropped.
+      "ping-interval": { type: "string", default: "5" },
+      "ping-timeout": { type: "string", default: "15" },
       verbose: { type: "boolean", default: false },
     },
     strict: true,
@@ -32,6 +35,12 @@ try {
 for (const name of ["cert", "key", "token-key-file"]) if (!options[name]) fail(`--${name} is required`);
 const port = Number(options.port);
 if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`--port must be a port number, not "${options.port}"`);
+
+const timing = { pingInterval: Number(options["ping-interval"]), pingTimeout: Number(options["ping-timeout"]) };
+if (!Number.isInteger(timing.pingInterval) || timing.pingInterval < 1) fail("--ping-interval must be whole seconds");
+if (!Number.isInteger(timing.pingTimeout) || timing.pingTimeout <= timing.pingInterval) {
+  fail("--ping-timeout must be whole seconds, longer than --ping-interval");
+}
 
 const mismatch = protocolMismatch();
 if (mismatch) fail(mismatch);
@@ -49,7 +58,7 @@ if (tokenSecret.length === 0) fail("--token-key-file is empty");
 const log = options.verbose ? (line) => process.stderr.write(`media server: ${line}\n`) : () => {};
 let server;
 try {
-  server = await startMediaServer({ cert: read("cert"), key: read("key"), tokenSecret, port, log });
+  server = await startMediaServer({ cert: read("cert"), key: read("key"), tokenSecret, port, timing, log });
 } catch (error) {
   fail(error.message);
 }
