@@ -13,7 +13,11 @@ import { withServer } from "./harness/fixture.mjs";
 async function openSocket(page, url) {
   return page.evaluate(async (url) => {
     const violations = [];
-    const record = (e) => violations.push({ directive: e.effectiveDirective, blocked: e.blockedURI });
+    const record = (e) =>
+      violations.push({
+        directive: e.effectiveDirective,
+        blocked: e.blockedURI,
+      });
     document.addEventListener("securitypolicyviolation", record);
     let outcome;
     try {
@@ -36,22 +40,30 @@ async function openSocket(page, url) {
   }, url);
 }
 
-// The HTTP answers that the page's WebSocket handshakes got, as the browser's network log shows them: one
-// only arrives once TLS has passed.
+// What became of the page's WebSocket handshakes, as the browser's network log shows them: the HTTP status
+// of each answer ("101", or the refusal's "Unexpected response code: 400"), which only comes once TLS has
+// passed, or the network error ("net::ERR_CERT_AUTHORITY_INVALID").
 async function watchHandshakes(page) {
   const cdp = await page.context().newCDPSession(page);
   const answers = [];
-  cdp.on("Network.webSocketHandshakeResponseReceived", (e) => answers.push(e.response.status));
+  cdp.on("Network.webSocketHandshakeResponseReceived", (e) => answers.push(String(e.response.status)));
+  cdp.on("Network.webSocketFrameError", (e) => answers.push(e.errorMessage));
   await cdp.send("Network.enable");
   return answers;
 }
+
+const ANSWERED = /^101$|Unexpected response code: \d+$/;
 
 test("the page connects to the media server of its join answer, and to no other port", async (t) => {
   await withServer(
     t,
     async ({ server, startHost, media }) => {
       const host = await startHost();
-      const grant = await server.mediaGrant({ room: "wiring", identity: "user-1", name: "Проверка" });
+      const grant = await server.mediaGrant({
+        room: "wiring",
+        identity: "user-1",
+        name: "Проверка",
+      });
       assert.equal(grant.url, media.url);
       assert.ok(grant.url.startsWith("wss://127.0.0.1:"), grant.url);
 
@@ -61,13 +73,16 @@ test("the page connects to the media server of its join answer, and to no other 
         `${grant.url}/rtc/v1?access_token=${encodeURIComponent(grant.token)}`,
       );
       assert.deepEqual(allowed.violations, [], "the media server's origin is in the policy");
-      assert.equal(handshakes.length, 1, `the handshake reached the server: ${JSON.stringify(allowed)}`);
+      assert.equal(handshakes.length, 1, JSON.stringify({ allowed, handshakes }));
+      assert.match(handshakes[0], ANSWERED, "the handshake reached the server");
 
       // The token is one the media server accepts, and a forged one it refuses: its validate request, which
       // the page's client makes over https after a refused upgrade, answers 401 for a bad token only.
       const validate = (token) =>
-        host.page.evaluate(async (url) => (await fetch(url)).status, 
-          `${grant.url.replace("wss://", "https://")}/rtc/v1/validate?access_token=${encodeURIComponent(token)}`);
+        host.page.evaluate(
+          async (url) => (await fetch(url)).status,
+          `${grant.url.replace("wss://", "https://")}/rtc/v1/validate?access_token=${encodeURIComponent(token)}`,
+        );
       assert.notEqual(await validate(grant.token), 401, "the fake server's token is valid");
       assert.equal(await validate(`${grant.token.slice(0, -2)}AA`), 401, "a forged signature is not");
 

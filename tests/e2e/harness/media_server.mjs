@@ -13,9 +13,7 @@ import { fileURLToPath } from "node:url";
 import { binaries } from "./binaries.mjs";
 import { Child, baseEnvironment } from "./processes.mjs";
 
-export const MEDIA_SERVER_SCRIPT = fileURLToPath(
-  new URL("../../media_server/server.mjs", import.meta.url),
-);
+export const MEDIA_SERVER_SCRIPT = fileURLToPath(new URL("../../media_server/server.mjs", import.meta.url));
 
 // The certificate set of `certDir`, made or kept as the fake server itself would: { ca, cert, key }.
 export function testCertificates(certDir) {
