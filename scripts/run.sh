@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds a development client and starts it against the fake chat server on this
-# machine. Register with one of the invite codes it prints. Closing the window stops the server too.
+# machine, with the test media server beside it for calls. Register with one of the invite codes it prints.
+# Closing the window stops both servers too.
 #
 #   bash scripts/run.sh           the accounts, friends, invites and remembered sign-in of the last run are kept
 #   bash scripts/run.sh --fresh   forgets all of them first: a new, empty server and a signed-out client
@@ -48,17 +49,53 @@ fi
 mkdir -p "$dev"
 server_out="$dev/fake-server.out"
 server_pid=""
+media_pid=""
 stop_server() {
   [ -z "$server_pid" ] && return
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
+  server_pid=""
 }
-trap stop_server EXIT
+stop_servers() {
+  stop_server
+  [ -z "$media_pid" ] && return
+  kill "$media_pid" 2>/dev/null || true
+  wait "$media_pid" 2>/dev/null || true
+}
+trap stop_servers EXIT
+
+# The media server first: the fake server hands out its address. Both serve the same test authority's
+# certificate, which the fake server's binary makes, and the media server checks the tokens that the fake
+# server signs with the key kept here.
+media_dir=tests/media_server
+if [ ! -d "$media_dir/node_modules" ] || [ "$media_dir/package-lock.json" -nt "$media_dir/node_modules/.package-lock.json" ]; then
+  (cd "$media_dir" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+"$build/tests/fake_server/korvel-fake-server" --make-certificates "$dev/ca" >/dev/null
+media_key="$dev/media-token.key"
+[ -s "$media_key" ] || (umask 077 && head -c 32 /dev/urandom >"$media_key")
+media_out="$dev/media-server.out"
+node "$media_dir/server.mjs" --port 0 --cert "$dev/ca/server.pem" --key "$dev/ca/server.key" \
+  --token-key-file "$media_key" >"$media_out" 2>&1 &
+media_pid=$!
+media_url=""
+for _ in $(seq 100); do
+  media_url=$(awk '/^listening /{print $2; exit}' "$media_out")
+  [ -n "$media_url" ] && break
+  kill -0 "$media_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$media_url" ]; then
+  echo "run: the test media server did not start:" >&2
+  cat "$media_out" >&2
+  exit 1
+fi
+echo "run: test media server at $media_url"
 # Sets url once the server listens on PORT (0: any free one); leaves it empty when the server did not start.
 url=""
 start_server() {
   "$build/tests/fake_server/korvel-fake-server" --cert-dir "$dev/ca" --state-dir "$dev/server" --invites 3 \
-    --port "$1" >"$server_out" 2>&1 &
+    --port "$1" --media-url "$media_url" --media-key-file "$media_key" >"$server_out" 2>&1 &
   server_pid=$!
   url=""
   for _ in $(seq 100); do
@@ -93,5 +130,6 @@ awk '/^invite /{print "run: invite code " $2}' "$server_out"
 status=0
 bash scripts/with-keyring.sh --keep "$dev/keyring" --display \
   env KORVEL_TEST_CHAT_URL="$url" KORVEL_TEST_CA_FILE="$dev/ca/ca.pem" KORVEL_TEST_DATA_DIR="$dev/data" \
+  KORVEL_TEST_MEDIA_URL="$media_url" KORVEL_TEST_CALLS=1 \
   "$PWD/$build/native/app/korvel-zari" || status=$?
 exit "$status"

@@ -13,6 +13,8 @@ packages=(
   chromium fonts-noto-color-emoji
   # tests: GoogleTest, certificates for the fake server, a Secret Service, a headless X server, locales
   libgtest-dev libgmock-dev openssl gnome-keyring dbus xvfb locales
+  # tests: the NSS database through which a test build's browser trusts the test certificate authority
+  libnss3-tools
 )
 
 sudo=""

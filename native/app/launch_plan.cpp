@@ -5,6 +5,8 @@
 #include "app/config/identity.hpp"
 
 #ifdef KORVEL_TEST_HOOKS
+#include "app/config/content_policy.hpp"
+#include "app/config/csp_nonce.hpp"
 #include "app/test_hooks.hpp"
 #endif
 
@@ -18,12 +20,29 @@ void apply_to_setup(const TestSettings& test, SetupPlan& setup) {
   setup.http.extra_ca_file = test.ca_file;
 }
 
+// The production policy with the test media server's host admitted to connect-src.
+shell::HtmlPolicy media_host_policy(std::string host) {
+  return [host = std::move(host)] {
+    auto policy = production_policy_with_media_host(random_csp_nonce(), random_csp_nonce(), host);
+    // The host was checked when the settings were read; should it still fail, the page keeps the product's.
+    return policy ? std::move(*policy) : production_policy();
+  };
+}
+
 void apply_to_shell(const TestSettings& test, shell::ShellConfig& config) {
-  // The page never talks to a test server itself: nothing but the intercepted origins may load.
+  // The page never talks to a test chat server itself: nothing but the intercepted origins may load, and
+  // the media server, whose host and port alone the page connects to as it would to the chat server's host.
   if (test.chat_url) config.remote_host.clear();
+  if (test.media_host) {
+    config.remote_host = *test.media_host;
+    config.html_policy = media_host_policy(*test.media_host);
+  }
+  config.test.trusted_ca_file = test.ca_file;
   config.test.headless = test.headless;
   if (test.headless) config.native_window = nullptr;  // there is no window to find
   config.test.fake_media = test.fake_media;
+  config.test.loopback_calls = test.calls;
+  config.test.fake_audio_file = test.fake_audio_file;
   config.test.debugging_port = test.devtools_port;
   if (test.browser_log) config.engine_log = *test.browser_log;
 }

@@ -8,10 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The tests' own modules, and the test media server's, which the calls' tests start beside the fake server.
 install_modules() {
-  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    npm ci --no-audit --no-fund --loglevel=error
-  fi
+  local dir
+  for dir in . ../media_server; do
+    if [ ! -d "$dir/node_modules" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
 }
 
 if [ "${1:-}" = "--install" ]; then

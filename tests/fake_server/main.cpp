@@ -1,6 +1,7 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
 //                    [--media-url wss://HOST:PORT --media-key-file FILE]
 //                    [--ring-seconds S] [--call-silence-seconds S]
+// korvel-fake-server --make-certificates DIR
 // The stateful sign-in, profile, friends, chat, calls and rooms server for development and the browser tests.
 // Prints where it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
@@ -13,6 +14,10 @@
 //   --ring-seconds S     how long a call rings unanswered before it ends with "no_answer" (default 30)
 //   --call-silence-seconds S  how long a device in a call may go without a request before the call ends
 //                        with "disconnected" (default 30)
+//
+// --make-certificates makes (or keeps, when still good) the certificate set of --cert-dir DIR, prints "ca",
+// "cert" and "key" lines with its files and ends: for a server that has to start before this one with the
+// same authority (the test media server, whose address this one is started with).
 //
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
@@ -48,7 +53,8 @@ constexpr unsigned long kMaxCallSeconds = 3600;
 constexpr std::string_view kUsage =
     "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
     "[--presence-window SECONDS] [--media-url wss://HOST:PORT --media-key-file FILE] "
-    "[--ring-seconds S] [--call-silence-seconds S]\n";
+    "[--ring-seconds S] [--call-silence-seconds S]\n"
+    "       korvel-fake-server --make-certificates DIR\n";
 
 struct Options {
   std::string cert_dir;
@@ -139,6 +145,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--make-certificates") {
+    auto certs = korvel::fake::TestCertificates::generate(argv[2]);
+    if (!certs) {
+      std::cerr << "korvel-fake-server: " << certs.error() << "\n";
+      return kStartError;
+    }
+    std::cout << "ca " << certs->ca_file << "\ncert " << certs->cert_file << "\nkey " << certs->key_file
+              << "\n";
+    return 0;
+  }
   std::string problem;
   auto options = parse_options(argc, argv, problem);
   if (!options) {

@@ -43,6 +43,9 @@ declare -A test_values=(
   [KORVEL_TEST_DATA_DIR]="$scratch/test-data"
   [KORVEL_TEST_HEADLESS]=1
   [KORVEL_TEST_FAKE_MEDIA]=1
+  [KORVEL_TEST_CALLS]=1
+  [KORVEL_TEST_FAKE_AUDIO_FILE]="$scratch/test-tone.wav"
+  [KORVEL_TEST_MEDIA_URL]="wss://127.0.0.1:9"
   [KORVEL_TEST_DEVTOOLS_PORT]=1
   [KORVEL_TEST_BROWSER_LOG]="$scratch/test-browser.log"
 )
@@ -56,6 +59,7 @@ done
 # A real certificate, so that a test build would take it rather than stop at start.
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout /dev/null -subj /CN=unused -days 1 \
   -out "$KORVEL_TEST_CA_FILE" 2>/dev/null || die "openssl could not make a certificate"
+: >"$KORVEL_TEST_FAKE_AUDIO_FILE"
 
 # A display of our own, so that the client has somewhere to show its window.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -111,8 +115,12 @@ faults=()
 [ ! -e "$KORVEL_TEST_BROWSER_LOG" ] || faults+=("it wrote KORVEL_TEST_BROWSER_LOG")
 ports=$(find "$HOME" "$scratch" -name DevToolsActivePort -print 2>/dev/null)
 [ -z "$ports" ] || faults+=("a DevTools port was opened: $ports")
+# The test builds' browser trusts the test authority through a home of its own in the profile.
+trust=$(find "$XDG_DATA_HOME" "$KORVEL_TEST_DATA_DIR" -path '*/webview/test-home' -print 2>/dev/null)
+[ -z "$trust" ] || faults+=("its browser was given a test home: $trust")
 # Test-only switches on any command line of the tree.
-for flag in --headless --remote-debugging-port --use-fake-device-for-media-stream --use-fake-ui-for-media-stream; do
+for flag in --headless --remote-debugging-port --use-fake-device-for-media-stream --use-fake-ui-for-media-stream \
+  --allow-loopback-in-peer-connection --autoplay-policy --use-file-for-fake-audio-capture; do
   for pid in "$client_pid" "${tree[@]}"; do
     args=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
     if [[ " $args" == *" $flag"* ]]; then

@@ -23,12 +23,13 @@ constexpr std::array<std::string_view, 2> kMedia{kSelf, "blob:"};
 constexpr std::array<std::string_view, 2> kDevStyles{kSelf, "'unsafe-inline'"};
 
 constexpr std::string_view kScriptSrc = "script-src";
+constexpr std::string_view kConnectSrc = "connect-src";
 constexpr std::string_view kStyleSrc = "style-src";
 
 constexpr std::array<Directive, 10> kProduction{{
     {"default-src", kSelfOnly},
     {kScriptSrc, kScripts},
-    {"connect-src", kConnect},
+    {kConnectSrc, kConnect},
     {"img-src", kImages},
     {"media-src", kMedia},
     {kStyleSrc, kSelfOnly},
@@ -40,7 +41,7 @@ constexpr std::array<Directive, 10> kProduction{{
 
 constexpr std::array<Directive, 10> kDevelopment{{
     {"default-src", kSelfOnly},
-    {"connect-src", kDevConnect},
+    {kConnectSrc, kDevConnect},
     {kScriptSrc, kDevScripts},
     {"img-src", kImages},
     {"media-src", kMedia},
@@ -65,17 +66,37 @@ void append_nonce(std::string& out, std::string_view nonce) {
   out += '\'';
 }
 
-// An empty nonce adds nothing.
+// An empty nonce or host adds nothing.
 std::string join(std::span<const Directive> directives, std::string_view script_nonce = {},
-                 std::string_view style_nonce = {}) {
+                 std::string_view style_nonce = {}, std::string_view media_host = {}) {
   std::string out;
   for (const Directive& d : directives) {
     if (!out.empty()) out += "; ";
     append_sources(out, d);
     if (d.name == kScriptSrc && !script_nonce.empty()) append_nonce(out, script_nonce);
     if (d.name == kStyleSrc && !style_nonce.empty()) append_nonce(out, style_nonce);
+    if (d.name == kConnectSrc && !media_host.empty()) {
+      out += " https://";
+      out += media_host;
+      out += " wss://";
+      out += media_host;
+    }
   }
   return out;
+}
+
+// "host:port" of a name or IPv4 address: nothing that could end the source, add a path or a wildcard.
+bool is_host_and_port(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size() || text.size() - colon > 6)
+    return false;
+  for (char c : text.substr(0, colon)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
+  }
+  for (char c : text.substr(colon + 1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 // The base64-value of a nonce-source: Base64 or URL-safe Base64 characters, then at most two "=".
@@ -114,6 +135,16 @@ Expected<std::string, std::string> production_policy_with_nonces(std::string_vie
   if (!is_nonce_value(script_nonce)) return fail(std::string("the script nonce is not Base64 text"));
   if (!is_nonce_value(style_nonce)) return fail(std::string("the style nonce is not Base64 text"));
   return join(kProduction, script_nonce, style_nonce);
+}
+
+Expected<std::string, std::string> production_policy_with_media_host(std::string_view script_nonce,
+                                                                     std::string_view style_nonce,
+                                                                     std::string_view media_host) {
+  if (!is_host_and_port(media_host))
+    return fail("the media host \"" + std::string(media_host) + "\" is not a lowercase host:port");
+  auto policy = production_policy_with_nonces(script_nonce, style_nonce);
+  if (!policy) return policy;
+  return join(kProduction, script_nonce, style_nonce, media_host);
 }
 
 }  // namespace korvel::app

@@ -31,4 +31,11 @@ const std::string& development_policy();
 Expected<std::string, std::string> production_policy_with_nonces(std::string_view script_nonce,
                                                                  std::string_view style_nonce);
 
+// The same with one more server that the page may connect to over https and wss: a test build's media
+// server, beside a test chat server that the page never reaches itself. `media_host` is "host:port", a
+// lowercase name or IPv4 address and a port; anything else could add sources of its own and is refused.
+Expected<std::string, std::string> production_policy_with_media_host(std::string_view script_nonce,
+                                                                     std::string_view style_nonce,
+                                                                     std::string_view media_host);
+
 }  // namespace korvel::app

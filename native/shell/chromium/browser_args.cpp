@@ -43,6 +43,26 @@ constexpr std::array<std::string_view, 3> kNoExtensionFlags = {
     "--disable-default-apps",
 };
 
+#ifdef KORVEL_TEST_HOOKS
+constexpr std::array<std::string_view, 2> kFakeMediaFlags = {
+    "--use-fake-device-for-media-stream",
+    "--use-fake-ui-for-media-stream",
+};
+// A test's calls go to a media server on the loopback, which the browser leaves out of its peer connection
+// candidates unless told; nobody clicks before the remote sound has to play.
+constexpr std::array<std::string_view, 2> kLoopbackCallFlags = {
+    "--allow-loopback-in-peer-connection",
+    "--autoplay-policy=no-user-gesture-required",
+};
+constexpr std::string_view kFakeAudioFlag = "--use-file-for-fake-audio-capture=";
+// A page that is no local address may not reach a loopback one (local network access), over fetch, web
+// sockets or peer connections alike; the product's chat server is a public host and never meets the check.
+// The browser reads only the last --disable-features, so these join the fixed one.
+constexpr std::string_view kDisableFeatures = "--disable-features=";
+constexpr std::string_view kLoopbackCallFeatures =
+    ",LocalNetworkAccessChecks,LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC";
+#endif
+
 // What the browser keeps of the host's environment, and why: the display it draws on, the user's folders
 // (fonts, GTK settings, the profile's parents), the locale and time zone the page shows, the session bus
 // (the file chooser and screen-capture portals, accessibility, the screen saver during calls), the input
@@ -128,8 +148,13 @@ std::vector<std::string> browser_arguments(const BrowserLaunch& launch) {
   std::vector<std::string> args;
   args.emplace_back(kFixedFlags[0]);
   args.push_back("--user-data-dir=" + launch.profile_dir.string());
-  for (std::size_t i = 1; i < kFixedFlags.size(); ++i)
+  for (std::size_t i = 1; i < kFixedFlags.size(); ++i) {
     args.emplace_back(kFixedFlags[i]);
+#ifdef KORVEL_TEST_HOOKS
+    if (launch.test.loopback_calls && kFixedFlags[i].starts_with(kDisableFeatures))
+      args.back() += kLoopbackCallFeatures;
+#endif
+  }
 
   // Every name fails to resolve, so nothing but our own intercepted origins can load; the chat server's host
   // alone is let through for the page's media signalling.
@@ -155,10 +180,12 @@ std::vector<std::string> browser_arguments(const BrowserLaunch& launch) {
 #ifdef KORVEL_TEST_HOOKS
   headless = launch.test.headless;
   if (headless) args.emplace_back("--headless");
-  if (launch.test.fake_media) {
-    args.emplace_back("--use-fake-device-for-media-stream");
-    args.emplace_back("--use-fake-ui-for-media-stream");
-  }
+  if (launch.test.fake_media || launch.test.loopback_calls)
+    args.insert(args.end(), kFakeMediaFlags.begin(), kFakeMediaFlags.end());
+  if (launch.test.loopback_calls)
+    args.insert(args.end(), kLoopbackCallFlags.begin(), kLoopbackCallFlags.end());
+  if (launch.test.fake_audio_file)
+    args.push_back(std::string(kFakeAudioFlag) + launch.test.fake_audio_file->string());
   if (launch.test.debugging_port) args.emplace_back("--remote-debugging-port=0");
   for (const auto& extra : launch.test.engine_args)
     args.push_back(extra);

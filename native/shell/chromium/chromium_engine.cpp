@@ -14,6 +14,10 @@
 #include "shell/host/colour.hpp"
 #include "shell/host/shell_log.hpp"
 
+#ifdef KORVEL_TEST_HOOKS
+#include "shell/chromium/test_trust.hpp"
+#endif
+
 namespace korvel::shell {
 
 std::unique_ptr<WebEngine> make_web_engine() {
@@ -68,10 +72,18 @@ Expected<EngineEnd, std::string> ChromiumEngine::run(EngineRun run) {
   if (auto prepared = prepare_profile(profile, profile_settings); !prepared) return fail(prepared.error());
   auto executable = find_browser(config.engine);
   if (!executable) return fail(executable.error());
+  auto environment = browser_environment(environ);
+#ifdef KORVEL_TEST_HOOKS
+  if (!config.test.trusted_ca_file.empty()) {
+    auto home = prepare_test_trust(profile, config.test.trusted_ca_file);
+    if (!home) return fail(home.error());
+    use_home(environment, *home);
+  }
+#endif
   std::optional<WindowOrigin> origin;
   if (config.native_window) origin = config.native_window->prepare(config.window.width, config.window.height);
   auto process = ChromiumProcess::spawn(*executable, browser_arguments(launch_for(config, profile, origin)),
-                                        browser_environment(environ), config.engine_log);
+                                        environment, config.engine_log);
   if (!process) return fail(process.error());
   if (config.native_window) config.native_window->spawned(process->pid());
 

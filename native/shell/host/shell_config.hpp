@@ -61,6 +61,13 @@ struct TestDriver;
 struct TestHooks {
   bool headless = false;
   bool fake_media = false;  // fake capture devices and an accepting permission prompt
+  // Calls through a media server on the loopback: fake devices and prompt as above, peer connections over
+  // the loopback, and remote sound that plays without a user's gesture.
+  bool loopback_calls = false;
+  std::optional<std::filesystem::path> fake_audio_file;  // a WAV the fake microphone plays
+  // A certificate authority (PEM) the engine trusts beside the system's, for a test server the page
+  // connects to itself; empty: none.
+  std::string trusted_ca_file;
   bool debugging_port =
       false;  // a port on the loopback through which a test reaches the page, beside the host
   std::vector<std::string> engine_args;  // more arguments for the engine's process

@@ -8,13 +8,11 @@ import path from "node:path";
 import { Child, baseEnvironment, sleep } from "./processes.mjs";
 import { binaries } from "./binaries.mjs";
 
-export async function startFakeServer({ certDir, invites = 2 }) {
-  const child = new Child(
-    "korvel-fake-server",
-    binaries().fakeServer,
-    ["--cert-dir", certDir, "--invites", String(invites)],
-    baseEnvironment(),
-  );
+// `media`: a started test media server (media_server.mjs) whose address and key the joins hand out.
+export async function startFakeServer({ certDir, invites = 2, media }) {
+  const args = ["--cert-dir", certDir, "--invites", String(invites)];
+  if (media) args.push("--media-url", media.url, "--media-key-file", media.keyFile);
+  const child = new Child("korvel-fake-server", binaries().fakeServer, args, baseEnvironment());
   const listening = await child.waitForLine((l) => l.startsWith("listening "), 20_000);
   const url = listening.slice("listening ".length).trim();
   // The invite lines follow the listening line in the same flush.
@@ -29,6 +27,7 @@ export async function startFakeServer({ certDir, invites = 2 }) {
     url,
     invites: codes,
     caFile,
+    mediaUrl: media?.url,
     // Ends every session of that user on the server, as an expiry would; the host learns of it only from
     // its next request.
     revokeTokens: (nickname) => ask("POST", "revoke-tokens", { nickname }),
@@ -51,6 +50,9 @@ export async function startFakeServer({ certDir, invites = 2 }) {
     // Every API request the server has received, oldest first, as [{ method, path }] with the full path
     // ("/v1/chats/<peer>/<id>/media") and no query; the harness's own calls are not listed.
     requests: async () => JSON.parse(await ask("GET", "requests", {})),
+    // The JoinResult ({ url, token }) a join of `room` by `identity` would answer.
+    mediaGrant: async ({ room, identity, name = identity }) =>
+      JSON.parse(await ask("GET", "media-grant", { room, identity, name })),
     stop: () => child.stop(),
   };
 }

@@ -4,13 +4,23 @@ import path from "node:path";
 
 import { startFakeServer } from "./fake_server.mjs";
 import { Host, removeDir, scratchDir } from "./host.mjs";
+import { startMediaServer } from "./media_server.mjs";
 
 let counter = 0;
 
-// Runs `body({server, dir, startHost})`; every host and the server are stopped afterwards, passed or failed.
-export async function withServer(t, body, { invites = 3 } = {}) {
+// Runs `body({server, dir, startHost, media})`; every host and the servers are stopped afterwards, passed or
+// failed. With `media`, a test media server runs beside the fake server, which hands out its address.
+export async function withServer(t, body, { invites = 3, media: withMedia = false } = {}) {
   const dir = scratchDir(String(++counter));
-  const server = await startFakeServer({ certDir: path.join(dir, "ca"), invites });
+  const certDir = path.join(dir, "ca");
+  const media = withMedia ? await startMediaServer({ certDir }) : undefined;
+  let server;
+  try {
+    server = await startFakeServer({ certDir, invites, media });
+  } catch (error) {
+    await media?.stop();
+    throw error;
+  }
   const hosts = [];
   const startHost = async ({ dataDir = path.join(dir, "data"), extra } = {}) => {
     const host = await Host.start({ server, dataDir, extra });
@@ -18,15 +28,17 @@ export async function withServer(t, body, { invites = 3 } = {}) {
     return host;
   };
   try {
-    await body({ server, dir, startHost });
+    await body({ server, dir, startHost, media });
   } catch (error) {
     for (const host of hosts) {
       t.diagnostic(`host output:\n${host.child.output}\nbrowser log tail:\n${host.browserLog()}`);
     }
+    if (media) t.diagnostic(`media server output:\n${media.child.output}`);
     throw error;
   } finally {
     for (const host of hosts) await host.dispose();
     await server.stop();
+    await media?.stop();
     await removeDir(dir);
   }
 }

@@ -41,6 +41,12 @@ export function hostEnvironment({ server, dataDir, extra = {} }) {
   if (server) {
     env.KORVEL_TEST_CHAT_URL = server.url;
     env.KORVEL_TEST_CA_FILE = server.caFile;
+    // The page connects to the server's media server itself, as a call would, with what a call on the
+    // loopback needs of the browser.
+    if (server.mediaUrl) {
+      env.KORVEL_TEST_MEDIA_URL = server.mediaUrl;
+      env.KORVEL_TEST_CALLS = "1";
+    }
   }
   for (const [name, value] of Object.entries(extra)) {
     if (value === undefined) delete env[name];

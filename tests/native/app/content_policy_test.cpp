@@ -80,6 +80,33 @@ TEST(ContentPolicy, NonceMustBeBase64) {
   EXPECT_EQ(production_policy_with_nonces("x", "a'b").error(), "the style nonce is not Base64 text");
 }
 
+// A test build's media server is one more connect source over https and wss, on its own port only.
+TEST(ContentPolicy, AMediaHostJoinsConnectOnly) {
+  auto policy = production_policy_with_media_host("c2NyaXB0", "c3R5bGU=", "127.0.0.1:40123");
+  ASSERT_TRUE(policy) << policy.error();
+  auto plain = production_policy_with_nonces("c2NyaXB0", "c3R5bGU=");
+  const std::string connect = "wss://" CHAT_HOST;
+  std::string expected = *plain;
+  expected.insert(expected.find(connect) + connect.size(), " https://127.0.0.1:40123 wss://127.0.0.1:40123");
+  EXPECT_EQ(*policy, expected);
+
+  const char* refused[] = {"127.0.0.1",
+                           "127.0.0.1:",
+                           ":40123",
+                           "127.0.0.1:4x",
+                           "127.0.0.1:123456",
+                           "*:40123",
+                           "127.0.0.1:1 'unsafe-eval'",
+                           "a;b:1",
+                           "host/path:1",
+                           "Host:1",
+                           "127.0.0.1:1:2"};
+  for (const char* host : refused)
+    EXPECT_FALSE(production_policy_with_media_host("c2NyaXB0", "c3R5bGU=", host)) << host;
+  EXPECT_FALSE(production_policy_with_media_host("a'b", "c3R5bGU=", "127.0.0.1:1"))
+      << "the nonces still count";
+}
+
 TEST(ContentPolicy, RandomNoncesAreFreshAndUsable) {
   std::set<std::string> seen;
   for (int i = 0; i < 64; ++i) {

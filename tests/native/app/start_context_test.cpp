@@ -131,6 +131,44 @@ TEST(LaunchPlan, TheShellRunsWithTheConfiguredWindow) {
     ::unsetenv("DISPLAY");
 }
 
+#ifdef KORVEL_TEST_HOOKS
+// Against a test chat server the page reaches nothing outside the host; a test media server beside it is the
+// one host and port it may connect to, in the route check, the resolver and the content policy alike.
+TEST(LaunchPlan, OnlyATestMediaServerIsLetThrough) {
+  auto context = build_app_context(shell::embedded_assets());
+  ASSERT_TRUE(context) << context.error();
+  const WindowConfig* main = main_window(context->config);
+  ASSERT_NE(main, nullptr);
+  const struct {
+    const char* name;
+    std::optional<std::string> media_url;
+    std::string remote_host;
+  } cases[] = {
+      {"a test chat server alone", std::nullopt, ""},
+      {"and a media server", "wss://127.0.0.1:40123/rtc", "127.0.0.1:40123"},
+  };
+  for (const auto& c : cases) {
+    const Environment env = [&c](std::string_view name) -> std::optional<std::string> {
+      if (name == "HOME") return std::string("/home/zari");
+      if (name == "KORVEL_TEST_HEADLESS") return std::string("1");
+      if (name == "KORVEL_TEST_CHAT_URL") return std::string("https://127.0.0.1:40000/v1");
+      if (name == "KORVEL_TEST_CA_FILE") return std::string("/certs/ca.pem");
+      if (name == "KORVEL_TEST_MEDIA_URL") return c.media_url;
+      return std::nullopt;
+    };
+    auto plan = plan_launch(env, *main);
+    ASSERT_TRUE(plan) << c.name << ": " << plan.error();
+    EXPECT_EQ(plan->shell.remote_host, c.remote_host) << c.name;
+    EXPECT_EQ(plan->shell.test.trusted_ca_file, "/certs/ca.pem") << c.name;
+    const std::string policy = plan->shell.html_policy();
+    const bool admitted = policy.find(" https://127.0.0.1:40123 wss://127.0.0.1:40123;") != std::string::npos;
+    EXPECT_EQ(admitted, c.media_url.has_value()) << c.name << ": " << policy;
+    EXPECT_EQ(policy.find("127.0.0.1:40000"), std::string::npos) << c.name << ": the chat server never";
+    EXPECT_NE(policy.find("'nonce-"), std::string::npos) << c.name;
+  }
+}
+#endif
+
 TEST(StackThread, RunsTheJobOnAThreadWithTheGivenStack) {
   std::size_t stack = 0;
   bool other_thread = false;

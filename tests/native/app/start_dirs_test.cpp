@@ -75,8 +75,8 @@ TEST(TestHooks, NothingSetChangesNothing) {
   EXPECT_FALSE(s->chat_url);
   EXPECT_EQ(s->ca_file, "");
   EXPECT_FALSE(s->data_dir);
-  EXPECT_FALSE(s->headless || s->fake_media || s->devtools_port);
-  EXPECT_FALSE(s->browser_log);
+  EXPECT_FALSE(s->headless || s->fake_media || s->calls || s->devtools_port);
+  EXPECT_FALSE(s->browser_log || s->media_host || s->fake_audio_file);
 }
 
 TEST(TestHooks, ReadsEveryVariable) {
@@ -86,8 +86,14 @@ TEST(TestHooks, ReadsEveryVariable) {
                                       {"KORVEL_TEST_HEADLESS", "1"},
                                       {"KORVEL_TEST_FAKE_MEDIA", "0"},
                                       {"KORVEL_TEST_DEVTOOLS_PORT", "1"},
-                                      {"KORVEL_TEST_BROWSER_LOG", "/log/browser.log"}}));
+                                      {"KORVEL_TEST_BROWSER_LOG", "/log/browser.log"},
+                                      {"KORVEL_TEST_MEDIA_URL", "wss://127.0.0.1:40123/media/"},
+                                      {"KORVEL_TEST_CALLS", "1"},
+                                      {"KORVEL_TEST_FAKE_AUDIO_FILE", "/etc/hostname"}}));
   ASSERT_TRUE(s) << s.error();
+  EXPECT_EQ(s->media_host, "127.0.0.1:40123") << "the path under the host is the page's business";
+  EXPECT_TRUE(s->calls);
+  EXPECT_EQ(s->fake_audio_file, std::filesystem::path("/etc/hostname"));
   EXPECT_EQ(s->chat_url, "https://127.0.0.1:4443/v1") << "a trailing slash would double before every path";
   EXPECT_EQ(s->ca_file, "/ca/ca.pem");
   EXPECT_EQ(s->data_dir, std::filesystem::path("/data"));
@@ -116,11 +122,40 @@ TEST(TestHooks, RefusesMalformedValues) {
        "KORVEL_TEST_CHAT_URL must be an https URL, not \"http://127.0.0.1/v1\""},
       {"KORVEL_TEST_CHAT_URL", "https://", "KORVEL_TEST_CHAT_URL must be an https URL, not \"https://\""},
       {"KORVEL_TEST_CHAT_URL", "https:///", "KORVEL_TEST_CHAT_URL must be an https URL, not \"https:///\""},
+      {"KORVEL_TEST_CALLS", "on", "KORVEL_TEST_CALLS must be 1 or 0, not \"on\""},
   };
   for (const auto& c : cases) {
     auto s = read_test_settings(env_of({{c.name, c.value}}));
     ASSERT_FALSE(s) << c.name << "=" << c.value;
     EXPECT_EQ(s.error(), c.error);
+  }
+}
+
+// The media server's host goes into the page's content policy and past the browser's resolver block: only a
+// plain host and port may.
+TEST(TestHooks, TheMediaUrlIsAWssHostAndPort) {
+  const char* refused[] = {
+      "ws://127.0.0.1:40123",  "https://127.0.0.1:40123", "wss://127.0.0.1",     "wss://127.0.0.1:",
+      "wss://127.0.0.1:99999", "wss://*:40123",           "wss://a b:1",         "wss://u@127.0.0.1:1",
+      "wss://127.0.0.1:1;x",   "wss://[::1]:40123",       "wss://127.0.0.1:1'x", "wss://",
+  };
+  for (const char* url : refused) {
+    auto s = read_test_settings(env_of({{"KORVEL_TEST_MEDIA_URL", url}}));
+    ASSERT_FALSE(s) << url;
+    EXPECT_EQ(s.error(),
+              "KORVEL_TEST_MEDIA_URL must be a wss URL with a port, not \"" + std::string(url) + "\"");
+  }
+  auto upper = read_test_settings(env_of({{"KORVEL_TEST_MEDIA_URL", "wss://LocalHost:8443?x=1"}}));
+  ASSERT_TRUE(upper) << upper.error();
+  EXPECT_EQ(upper->media_host, "localhost:8443");
+}
+
+TEST(TestHooks, TheFakeAudioIsAFileChromiumReadsAsOne) {
+  for (const char* value : {"/no/such/file.wav", "/etc", "/etc/hostname%noloop"}) {
+    auto s = read_test_settings(env_of({{"KORVEL_TEST_FAKE_AUDIO_FILE", value}}));
+    ASSERT_FALSE(s) << value;
+    EXPECT_NE(s.error().find("KORVEL_TEST_FAKE_AUDIO_FILE must name a WAV file"), std::string::npos)
+        << s.error();
   }
 }
 

@@ -192,6 +192,51 @@ TEST(BrowserArguments, TestHooksAddTheirFlagsOnly) {
   EXPECT_TRUE(has(args, "--remote-debugging-port=0"));
   EXPECT_FALSE(has(args, "--ozone-platform=x11"));  // a headless browser has its own platform
 }
+
+TEST(BrowserArguments, LoopbackCallsAddTheirFixedFlags) {
+  const char* const kCallFlags[] = {"--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
+                                    "--allow-loopback-in-peer-connection",
+                                    "--autoplay-policy=no-user-gesture-required"};
+  const struct {
+    const char* name;
+    bool fake_media;
+    bool calls;
+    std::size_t call_flags;  // how many of kCallFlags, each once
+  } cases[] = {
+      {"neither", false, false, 0},
+      {"fake media alone", true, false, 2},
+      {"calls", false, true, 4},
+      {"both", true, true, 4},
+  };
+  for (const auto& c : cases) {
+    BrowserLaunch launch = plain_launch();
+    launch.test.fake_media = c.fake_media;
+    launch.test.loopback_calls = c.calls;
+    const auto args = browser_arguments(launch);
+    std::size_t seen = 0;
+    for (const char* flag : kCallFlags) {
+      const auto n = std::count(args.begin(), args.end(), flag);
+      EXPECT_LE(n, 1) << c.name << ": " << flag;
+      seen += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(seen, c.call_flags) << c.name;
+    // One --disable-features only: the browser would read the last one alone.
+    const auto features = std::count_if(
+        args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--disable-features="); });
+    EXPECT_EQ(features, 1) << c.name;
+    const bool local_checks_off =
+        has(args,
+            "--disable-features=NetworkTimeServiceQuerying,LocalNetworkAccessChecks,"
+            "LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC");
+    EXPECT_EQ(local_checks_off, c.calls) << c.name;
+    EXPECT_FALSE(std::any_of(args.begin(), args.end(), [](const std::string& a) {
+      return a.starts_with("--use-file-for-fake-audio");
+    })) << c.name;
+  }
+  BrowserLaunch launch = plain_launch();
+  launch.test.fake_audio_file = "/tmp/tone.wav";
+  EXPECT_TRUE(has(browser_arguments(launch), "--use-file-for-fake-audio-capture=/tmp/tone.wav"));
+}
 #endif
 
 TEST(StartPage, IsATitleOnlyDataUrl) {

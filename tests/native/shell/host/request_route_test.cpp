@@ -38,6 +38,18 @@ const RouteCase kCases[] = {
     {"https://chat.example.evil/", "GET", RequestKind::fetch, "chat.example", RouteKind::refuse},
     {"https://chat.example/", "GET", RequestKind::fetch, "", RouteKind::refuse},
 
+    // A test build's media server: the loopback address on one port, beside other servers on other ports.
+    {"wss://127.0.0.1:40123/rtc/v1?access_token=t", "GET", RequestKind::connection, "127.0.0.1:40123",
+     RouteKind::remote},
+    {"https://127.0.0.1:40123/rtc/v1/validate", "GET", RequestKind::fetch, "127.0.0.1:40123",
+     RouteKind::remote},
+    {"wss://127.0.0.1:40124/rtc/v1", "GET", RequestKind::connection, "127.0.0.1:40123", RouteKind::refuse},
+    {"https://127.0.0.1:40124/v1/auth/me", "GET", RequestKind::fetch, "127.0.0.1:40123", RouteKind::refuse},
+    {"https://127.0.0.1/", "GET", RequestKind::fetch, "127.0.0.1:40123", RouteKind::refuse},
+    {"wss://localhost:40123/rtc/v1", "GET", RequestKind::connection, "127.0.0.1:40123", RouteKind::refuse},
+    {"ws://127.0.0.1:40123/rtc/v1", "GET", RequestKind::connection, "127.0.0.1:40123", RouteKind::refuse},
+    {"https://127.0.0.1:40123/", "GET", RequestKind::document, "127.0.0.1:40123", RouteKind::refuse},
+
     {"https://example.com/", "GET", RequestKind::document, "", RouteKind::refuse},
     {"not a url", "GET", RequestKind::other, "", RouteKind::refuse},
 };
