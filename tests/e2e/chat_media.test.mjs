@@ -9,10 +9,10 @@ import path from "node:path";
 import { test } from "node:test";
 
 import { ONE_POLL_MS, befriend, bubble, composer, conversation, openChat } from "./harness/chat_ui.mjs";
-import { withServer } from "./harness/fixture.mjs";
+import { login, withServer } from "./harness/fixture.mjs";
 import { padWebm, pngBytes, recordWebm, writeRandomFile } from "./harness/media_files.mjs";
 import { shoot } from "./harness/shots.mjs";
-import { STEP_MS, signUp } from "./harness/social_ui.mjs";
+import { STEP_MS, railNav, signUp } from "./harness/social_ui.mjs";
 
 const ANNA = "zari_anna";
 const BORIS = "zari_boris";
@@ -149,6 +149,10 @@ test("photos, videos and files travel between two hosts", { timeout: 300_000 }, 
       async () => {
         await hostB.close();
         hostB = await startHost({ dataDir: dataB, extra: boris.env });
+        // Not remembered (the hosts share one keyring): B signs in again, as after any start.
+        await hostB.invoke("login", login(BORIS, { remember: false }));
+        await hostB.page.reload({ waitUntil: "load" });
+        await railNav(hostB.page).waitFor({ timeout: STEP_MS });
         const before = await mediaRequests(server);
         await openChat(hostB.page, ANNA);
         const message = bubble(hostB.page, "Вид с крыши");
