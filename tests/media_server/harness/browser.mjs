@@ -1,6 +1,7 @@
 // Debian's Chromium through playwright-core, with fake devices: the tone WAV as the microphone and a fake
 // screen; loopback candidates allowed; the test page over https on loopback.
 
+import { execFileSync } from "node:child_process";
 import { createServer } from "node:https";
 import { existsSync, readFileSync } from "node:fs";
 import { extname, join, normalize } from "node:path";
@@ -30,8 +31,9 @@ export function servePage(dir, certificates) {
   );
 }
 
+// Launched as a server so a test has the process to stop or kill; the browser object is connected to it.
 export async function launchBrowser({ wav }) {
-  return chromium.launch({
+  const server = await chromium.launchServer({
     executablePath: CHROMIUM,
     headless: true,
     args: [
@@ -45,6 +47,28 @@ export async function launchBrowser({ wav }) {
       "--no-sandbox",
     ],
   });
+  const browser = await chromium.connect(server.wsEndpoint());
+  browser.server = server;
+  return browser;
+}
+
+// Every process of a launched browser: the browser process and all below it.
+export function browserProcesses(browser) {
+  const root = browser.server.process().pid;
+  const children = new Map();
+  for (const line of execFileSync("ps", ["-e", "-o", "pid=,ppid="], { encoding: "utf8" }).split("\n")) {
+    const [pid, ppid] = line.trim().split(/\s+/).map(Number);
+    if (!pid) continue;
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  const all = [];
+  const walk = (pid) => {
+    all.push(pid);
+    for (const child of children.get(pid) ?? []) walk(child);
+  };
+  walk(root);
+  return all;
 }
 
 export async function openClient(browser, pageUrl) {
