@@ -2,6 +2,7 @@
 // and a log of the room events they wait for.
 
 import { Room, RoomEvent, Track } from "livekit-client";
+import { tones } from "./tones.js";
 
 const events = [];
 let room = null;
@@ -86,6 +87,17 @@ window.media = {
     }
     return { packets: 0, energy: 0, level: 0, frames: 0 };
   },
+  // The benchmark's tone: published by one page, listened to on the other.
+  publishTones: () => tones.publish(room),
+  directTones: () => tones.direct(),
+  beep: (ms) => tones.beep(ms),
+  listen(identity) {
+    const track = remotePublication(identity, "microphone")?.track;
+    if (!track) return false;
+    tones.listen(track.mediaStreamTrack);
+    return true;
+  },
+  onsets: () => tones.onsets(),
   events: () => events,
   state: () => room?.state ?? "none",
   async leave() {
