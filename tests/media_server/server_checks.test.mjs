@@ -23,7 +23,14 @@ function forge(claims, { alg = "HS256", secret = SECRET } = {}) {
   return `${body}.${createHmac("sha256", secret).update(body).digest("base64url")}`;
 }
 
-const good = { iss: "korvel-test", sub: "alice", name: "Alice", nbf: NOW - 5, exp: NOW + 60, video: { room: "r", roomJoin: true } };
+const good = {
+  iss: "korvel-test",
+  sub: "alice",
+  name: "Alice",
+  nbf: NOW - 5,
+  exp: NOW + 60,
+  video: { room: "r", roomJoin: true },
+};
 
 test("tokens: the grant is read from a good one, each fault is refused with its reason", () => {
   assert.deepEqual(verifyToken(SECRET, forge(good), NOW), { identity: "alice", name: "Alice", room: "r" });
@@ -83,7 +90,10 @@ test("command lines the server cannot run with end it at once with a reason", ()
       [[...base, "--token-key-file", key, "--port", "70000"], "--port must be a port number"],
       [[...base, "--token-key-file", key, "--ping-timeout", "1"], "--ping-timeout must be whole seconds"],
       [[...base, "--token-key-file", key, "--colour"], "Unknown option '--colour'"],
-      [["--cert", join(dir, "missing.pem"), "--key", certificates.keyFile, "--token-key-file", key], "--cert: ENOENT"],
+      [
+        ["--cert", join(dir, "missing.pem"), "--key", certificates.keyFile, "--token-key-file", key],
+        "--cert: ENOENT",
+      ],
     ];
     const server = fileURLToPath(new URL("./server.mjs", import.meta.url));
     for (const [args, reason] of cases) {

@@ -10,12 +10,15 @@ import { createRequire } from "node:module";
 const require = createRequire(import.meta.url);
 const { chromium } = require("playwright-core");
 
-const CHROMIUM = existsSync("/usr/lib/chromium/chromium") ? "/usr/lib/chromium/chromium" : "/usr/bin/chromium";
+const CHROMIUM = existsSync("/usr/lib/chromium/chromium")
+  ? "/usr/lib/chromium/chromium"
+  : "/usr/bin/chromium";
 const TYPES = { ".html": "text/html", ".js": "text/javascript" };
 
 export function servePage(dir, certificates) {
   const server = createServer({ cert: certificates.cert, key: certificates.key }, (request, response) => {
-    const path = normalize(new URL(request.url, "https://127.0.0.1").pathname).replace(/^\/+/, "") || "index.html";
+    const path =
+      normalize(new URL(request.url, "https://127.0.0.1").pathname).replace(/^\/+/, "") || "index.html";
     const file = join(dir, path);
     if (!file.startsWith(dir) || !existsSync(file)) {
       response.writeHead(404).end();
@@ -26,7 +29,10 @@ export function servePage(dir, certificates) {
   });
   return new Promise((resolve) =>
     server.listen(0, "127.0.0.1", () =>
-      resolve({ url: `https://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) }),
+      resolve({
+        url: `https://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((r) => server.close(r)),
+      }),
     ),
   );
 }
@@ -82,13 +88,20 @@ export async function openClient(browser, pageUrl) {
 }
 
 // Polls `probe` in the page until `accept` takes its value; the last value is in the failure message.
-export async function waitInPage(page, probe, arg, accept, { timeout = 15_000, what = "the condition" } = {}) {
+export async function waitInPage(
+  page,
+  probe,
+  arg,
+  accept,
+  { timeout = 15_000, what = "the condition" } = {},
+) {
   const deadline = Date.now() + timeout;
   let value;
   for (;;) {
     value = await page.evaluate(probe, arg);
     if (accept(value)) return value;
-    if (Date.now() > deadline) throw new Error(`${what} did not happen in ${timeout} ms; last: ${JSON.stringify(value)}`);
+    if (Date.now() > deadline)
+      throw new Error(`${what} did not happen in ${timeout} ms; last: ${JSON.stringify(value)}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }

@@ -37,10 +37,10 @@ export async function startFixture({ serverArgs = [] } = {}) {
     },
     async join(identity, room, options) {
       const client = await fixture.client(options);
-      const joined = await client.page.evaluate(([url, token]) => window.media.connect(url, token), [
-        server.url,
-        fixture.token(identity, room),
-      ]);
+      const joined = await client.page.evaluate(
+        ([url, token]) => window.media.connect(url, token),
+        [server.url, fixture.token(identity, room)],
+      );
       if (joined.error) throw new Error(`${identity} could not join: ${JSON.stringify(joined)}`);
       client.identity = identity;
       return client;

@@ -6,7 +6,8 @@ import { tones } from "./tones.js";
 
 const events = [];
 let room = null;
-const log = (type, detail = {}) => events.push({ type, at: performance.timeOrigin + performance.now(), ...detail });
+const log = (type, detail = {}) =>
+  events.push({ type, at: performance.timeOrigin + performance.now(), ...detail });
 
 const SOURCES = { microphone: Track.Source.Microphone, screen: Track.Source.ScreenShare };
 
@@ -14,7 +15,9 @@ function bind(current) {
   current
     .on(RoomEvent.ParticipantConnected, (p) => log("participantConnected", { identity: p.identity }))
     .on(RoomEvent.ParticipantDisconnected, (p) => log("participantDisconnected", { identity: p.identity }))
-    .on(RoomEvent.TrackPublished, (pub, p) => log("trackPublished", { identity: p.identity, source: pub.source }))
+    .on(RoomEvent.TrackPublished, (pub, p) =>
+      log("trackPublished", { identity: p.identity, source: pub.source }),
+    )
     .on(RoomEvent.TrackSubscribed, (track, pub, p) => {
       const element = track.attach();
       document.getElementById("media").append(element);
@@ -68,7 +71,11 @@ window.media = {
   remote(identity, source) {
     const publication = remotePublication(identity, source);
     if (!publication) return null;
-    return { subscribed: publication.isSubscribed, muted: publication.isMuted, hasTrack: !!publication.track };
+    return {
+      subscribed: publication.isSubscribed,
+      muted: publication.isMuted,
+      hasTrack: !!publication.track,
+    };
   },
   // What the receiver of a remote track has taken in so far.
   async inbound(identity, source) {

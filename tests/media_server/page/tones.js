@@ -23,7 +23,11 @@ function toneTrack() {
 export const tones = {
   async publish(room) {
     const track = new LocalAudioTrack(toneTrack(), undefined, false, context);
-    await room.localParticipant.publishTrack(track, { source: Track.Source.Microphone, dtx: false, red: false });
+    await room.localParticipant.publishTrack(track, {
+      source: Track.Source.Microphone,
+      dtx: false,
+      red: false,
+    });
   },
   // The baseline: the same tone through two peer connections of this page, straight to each other over
   // loopback, with no server between them.
@@ -53,7 +57,9 @@ export const tones = {
   },
   listen(mediaStreamTrack) {
     const listener = new AudioContext({ latencyHint: "interactive" });
-    const source = new MediaStreamAudioSourceNode(listener, { mediaStream: new MediaStream([mediaStreamTrack]) });
+    const source = new MediaStreamAudioSourceNode(listener, {
+      mediaStream: new MediaStream([mediaStreamTrack]),
+    });
     const analyser = new AnalyserNode(listener, { fftSize: 256 });
     source.connect(analyser);
     const samples = new Float32Array(analyser.fftSize);
