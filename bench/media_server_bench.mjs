@@ -94,12 +94,18 @@ async function serverCpu(fixture) {
   }
   for (const client of clients) {
     for (const other of names.filter((n) => n !== client.identity)) {
-      await waitInPage(client.page, (who) => window.media.inbound(who, "microphone"), other, (v) => v?.packets > 0);
+      await waitInPage(
+        client.page,
+        (who) => window.media.inbound(who, "microphone"),
+        other,
+        (v) => v?.packets > 0,
+      );
     }
   }
   await sleep(2000);
   const busy = await cpuPercent(fixture.server.pid, CPU_SECONDS);
-  const rss = Number(readFileSync(`/proc/${fixture.server.pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) / 1024;
+  const rss =
+    Number(readFileSync(`/proc/${fixture.server.pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) / 1024;
   const streams = names.length * (names.length - 1);
   return { idle, busy, streams, rss };
 }
