@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds an optimised test build of the host and prints the shell's figures: cold start and the bridge's
 # round trip against a bare Chromium showing the same page, the process tree's memory, and the raw IPC
-# transfers of 8 and 50 MiB each way; then the chat's through two hosts (scripts/bench-chat.sh). Headless
+# transfers of 8 and 50 MiB each way; then the chat's through two hosts (scripts/bench-chat.sh) and the tests'
+# media server's (scripts/bench-media-server.sh). Headless
 # throughout; no display is needed. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +18,4 @@ node --experimental-websocket --no-warnings bench/shell_start_bench.mjs "$build/
 echo "shell: raw IPC transfers, at the shell level (no host command carries raw bytes yet)"
 "$build/bench/shell_ipc_bench"
 bash scripts/bench-chat.sh "$build"
+bash scripts/bench-media-server.sh

@@ -34,10 +34,15 @@ try {
 }
 for (const name of ["cert", "key", "token-key-file"]) if (!options[name]) fail(`--${name} is required`);
 const port = Number(options.port);
-if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`--port must be a port number, not "${options.port}"`);
+if (!Number.isInteger(port) || port < 0 || port > 65535)
+  fail(`--port must be a port number, not "${options.port}"`);
 
-const timing = { pingInterval: Number(options["ping-interval"]), pingTimeout: Number(options["ping-timeout"]) };
-if (!Number.isInteger(timing.pingInterval) || timing.pingInterval < 1) fail("--ping-interval must be whole seconds");
+const timing = {
+  pingInterval: Number(options["ping-interval"]),
+  pingTimeout: Number(options["ping-timeout"]),
+};
+if (!Number.isInteger(timing.pingInterval) || timing.pingInterval < 1)
+  fail("--ping-interval must be whole seconds");
 if (!Number.isInteger(timing.pingTimeout) || timing.pingTimeout <= timing.pingInterval) {
   fail("--ping-timeout must be whole seconds, longer than --ping-interval");
 }

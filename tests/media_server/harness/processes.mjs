@@ -12,7 +12,18 @@ export async function startServerProcess({ certificates, tokenSecret, extraArgs 
   writeFileSync(keyFile, tokenSecret);
   const child = spawn(
     process.execPath,
-    [SERVER, "--port", "0", "--cert", certificates.certFile, "--key", certificates.keyFile, "--token-key-file", keyFile, ...extraArgs],
+    [
+      SERVER,
+      "--port",
+      "0",
+      "--cert",
+      certificates.certFile,
+      "--key",
+      certificates.keyFile,
+      "--token-key-file",
+      keyFile,
+      ...extraArgs,
+    ],
     { stdio: ["ignore", "pipe", "pipe"] },
   );
   let output = "";

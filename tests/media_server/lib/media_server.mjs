@@ -10,7 +10,14 @@ import { verifyToken } from "./token.mjs";
 
 export const DEFAULT_TIMING = { pingInterval: 5, pingTimeout: 15 };
 
-export function startMediaServer({ cert, key, tokenSecret, port = 0, timing = DEFAULT_TIMING, log = () => {} }) {
+export function startMediaServer({
+  cert,
+  key,
+  tokenSecret,
+  port = 0,
+  timing = DEFAULT_TIMING,
+  log = () => {},
+}) {
   const rooms = new Map();
   const sockets = new WebSocketServer({ noServer: true });
 
@@ -47,18 +54,28 @@ export function startMediaServer({ cert, key, tokenSecret, port = 0, timing = DE
     };
     if (signalRoute(url.pathname) !== "signal") return refuse(404, "Not Found");
     const admitted = admit(url);
-    if (!admitted.grant) return refuse(admitted.status, admitted.status === 401 ? "Unauthorized" : "Bad Request");
+    if (!admitted.grant)
+      return refuse(admitted.status, admitted.status === 401 ? "Unauthorized" : "Bad Request");
     sockets.handleUpgrade(request, socket, head, (ws) => {
       const { grant, request: joinRequest } = admitted;
+      // A second connection of the same identity replaces the first, as a client that rejoins expects. The
+      // room is looked up after that: it closes when the one it replaced was alone in it.
+      rooms.get(grant.room)?.byIdentity(grant.identity)?.close("replaced by a new connection");
       let room = rooms.get(grant.room);
       if (!room) {
-        room = new Room(grant.room, { onEmpty: (empty) => rooms.get(empty.name) === empty && rooms.delete(empty.name) });
+        room = new Room(grant.room, {
+          onEmpty: (empty) => rooms.get(empty.name) === empty && rooms.delete(empty.name),
+        });
         rooms.set(grant.room, room);
       }
-      // A second connection of the same identity replaces the first, as a client that rejoins expects.
-      room.byIdentity(grant.identity)?.close("replaced by a new connection");
-      if (!rooms.has(grant.room)) rooms.set(grant.room, room);
-      const participant = new Participant({ room, identity: grant.identity, name: grant.name, socket: ws, timing, log });
+      const participant = new Participant({
+        room,
+        identity: grant.identity,
+        name: grant.name,
+        socket: ws,
+        timing,
+        log,
+      });
       room.add(participant);
       ws.on("message", (data) => participant.receive(data));
       ws.on("close", () => participant.close("socket closed"));
@@ -76,7 +93,8 @@ export function startMediaServer({ cert, key, tokenSecret, port = 0, timing = DE
         rooms,
         close: () =>
           new Promise((done) => {
-            for (const room of rooms.values()) for (const p of [...room.participants.values()]) p.close("server stopping");
+            for (const room of rooms.values())
+              for (const p of [...room.participants.values()]) p.close("server stopping");
             for (const client of sockets.clients) client.terminate();
             server.close(() => done());
             server.closeAllConnections?.();

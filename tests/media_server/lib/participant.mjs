@@ -167,7 +167,10 @@ export class Participant {
         this.send("pong", BigInt(Date.now()));
         break;
       case "pingReq":
-        this.send("pongResp", new Pong({ lastPingTimestamp: message.value.timestamp, timestamp: BigInt(Date.now()) }));
+        this.send(
+          "pongResp",
+          new Pong({ lastPingTimestamp: message.value.timestamp, timestamp: BigInt(Date.now()) }),
+        );
         break;
       default:
         // Track settings, layers, metadata and the rest change nothing a loopback room forwards.
@@ -201,7 +204,9 @@ export class Participant {
   }
 
   addTrack(request) {
-    if ([...this.pendingByCid.keys(), ...[...this.published.values()].map((t) => t.cid)].includes(request.cid)) {
+    if (
+      [...this.pendingByCid.keys(), ...[...this.published.values()].map((t) => t.cid)].includes(request.cid)
+    ) {
       return;
     }
     const info = new TrackInfo({
@@ -235,7 +240,8 @@ export class Participant {
   }
 
   mute(trackSid, muted) {
-    const track = this.published.get(trackSid) ?? [...this.pendingByCid.values()].find((t) => t.info.sid === trackSid);
+    const track =
+      this.published.get(trackSid) ?? [...this.pendingByCid.values()].find((t) => t.info.sid === trackSid);
     if (!track || track.info.muted === muted) return;
     track.info.muted = muted;
     if (this.published.has(trackSid)) this.changed();
@@ -270,13 +276,16 @@ export class Participant {
       if (!slot.track || !this.subscriptions.has(slot.track)) free[slot.kind] += 1;
     }
     for (const track of this.subscriptions) {
-      if (track.slots.size === 0 || ![...track.slots].some((s) => s.owner === this)) {
+      if (!this.isSending(track)) {
         const kind = kindOf(track.info.type);
         if (free[kind] > 0) free[kind] -= 1;
         else missing[kind] += 1;
       }
     }
-    this.send("mediaSectionsRequirement", new MediaSectionsRequirement({ numAudios: missing.audio, numVideos: missing.video }));
+    this.send(
+      "mediaSectionsRequirement",
+      new MediaSectionsRequirement({ numAudios: missing.audio, numVideos: missing.video }),
+    );
   }
 
   dropSubscription(track) {
@@ -289,7 +298,13 @@ export class Participant {
   }
 
   forgetTrackOf(participant) {
-    for (const track of [...this.subscriptions]) if (track.owner === participant) this.dropSubscription(track);
+    for (const track of [...this.subscriptions])
+      if (track.owner === participant) this.dropSubscription(track);
+  }
+
+  // Whether one of this client's sections carries `track` (a track's slots are those of all its subscribers).
+  isSending(track) {
+    return [...track.slots].some((slot) => slot.owner === this);
   }
 
   releaseSlot(slot) {
@@ -313,7 +328,13 @@ export class Participant {
         this.bindPublished(transceiver, section);
       } else if (section.direction === "recvonly") {
         if (!this.slots.has(transceiver.mid)) {
-          this.slots.set(transceiver.mid, { kind: transceiver.kind, mid: transceiver.mid, transceiver, track: null, owner: this });
+          this.slots.set(transceiver.mid, {
+            kind: transceiver.kind,
+            mid: transceiver.mid,
+            transceiver,
+            track: null,
+            owner: this,
+          });
         }
       } else {
         transceiver.setDirection("inactive");
@@ -337,11 +358,16 @@ export class Participant {
     await this.pc.setLocalDescription(answer);
     this.send(
       "answer",
-      new SessionDescription({ type: "answer", sdp: this.pc.localDescription.sdp, id: offer.id, midToTrackId }),
+      new SessionDescription({
+        type: "answer",
+        sdp: this.pc.localDescription.sdp,
+        id: offer.id,
+        midToTrackId,
+      }),
     );
     // A late video subscriber sees nothing until the next keyframe: ask the publisher for one now.
     for (const slot of fresh) slot.track.owner.requestKeyframe(slot.track);
-    if ([...this.subscriptions].some((t) => ![...t.slots].some((s) => s.owner === this))) this.renegotiate();
+    if ([...this.subscriptions].some((t) => !this.isSending(t))) this.renegotiate();
   }
 
   // Puts each subscribed track that has no section yet on a free one of its kind.
@@ -350,7 +376,7 @@ export class Participant {
       if (slot.track && !this.subscriptions.has(slot.track)) this.releaseSlot(slot);
     }
     for (const track of this.subscriptions) {
-      if ([...track.slots].some((s) => s.owner === this)) continue;
+      if (this.isSending(track)) continue;
       const slot = [...this.slots.values()].find((s) => !s.track && s.kind === kindOf(track.info.type));
       if (!slot) continue;
       if (slot.lastTrack && slot.lastTrack !== track) slot.sourceChanged = true;

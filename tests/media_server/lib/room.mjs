@@ -2,12 +2,7 @@
 // told to the others as participant updates; the room never waits on a participant's peer connection.
 
 import { randomBytes } from "node:crypto";
-import {
-  ParticipantInfo_State,
-  Room as RoomInfo,
-  SpeakerInfo,
-  TrackType,
-} from "@livekit/protocol";
+import { ParticipantInfo_State, Room as RoomInfo, SpeakerInfo, TrackType } from "@livekit/protocol";
 import { SpeakerDetector } from "./speakers.mjs";
 
 export const newSid = (prefix) => `${prefix}_${randomBytes(6).toString("base64url")}`;
@@ -62,7 +57,8 @@ export class Room {
     if (!this.participants.has(participant.sid)) return;
     // The client skips speaker changes for sids it no longer knows, so they go out before the departure.
     const stopped = this.speakers.forget(participant.sid);
-    if (stopped.length > 0) this.sendSpeakers(stopped.map((sid) => new SpeakerInfo({ sid, level: 0, active: false })));
+    if (stopped.length > 0)
+      this.sendSpeakers(stopped.map((sid) => new SpeakerInfo({ sid, level: 0, active: false })));
     this.participants.delete(participant.sid);
     for (const track of participant.published.values()) {
       for (const subscriber of track.subscribers) subscriber.dropSubscription(track);

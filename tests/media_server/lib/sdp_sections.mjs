@@ -14,7 +14,8 @@ export function mediaSections(sdp) {
     } else if (current) {
       if (line.startsWith("a=mid:")) current.mid = line.slice(6).trim();
       else if (line.startsWith("a=msid:")) current.trackId = line.slice(7).trim().split(" ")[1] ?? null;
-      else if (DIRECTIONS.has(line.slice(2).trim()) && line.startsWith("a=")) current.direction = line.slice(2).trim();
+      else if (DIRECTIONS.has(line.slice(2).trim()) && line.startsWith("a="))
+        current.direction = line.slice(2).trim();
     }
   }
   return sections;
@@ -23,7 +24,10 @@ export function mediaSections(sdp) {
 // Only loopback candidates reach the server's ICE agent: outside a network namespace the browser also offers
 // its LAN addresses, whose checks would only slow the connection down.
 export function isLoopbackCandidate(candidateLine) {
-  const fields = candidateLine.replace(/^a=/, "").replace(/^candidate:/, "").split(" ");
+  const fields = candidateLine
+    .replace(/^a=/, "")
+    .replace(/^candidate:/, "")
+    .split(" ");
   const address = fields[4];
   return address === "127.0.0.1" || address === "::1" || address === "localhost";
 }

@@ -22,7 +22,8 @@ export class AudioLevelWindow {
     if (recent.length === 0) return { active: false, level: 0 };
     const loud = recent.filter(([, dbov]) => dbov < LOUD_DBOV);
     const active = loud.length / recent.length >= LOUD_SHARE;
-    const level = loud.length === 0 ? 0 : loud.reduce((sum, [, dbov]) => sum + 10 ** (-dbov / 20), 0) / loud.length;
+    const level =
+      loud.length === 0 ? 0 : loud.reduce((sum, [, dbov]) => sum + 10 ** (-dbov / 20), 0) / loud.length;
     return { active, level: active ? level : 0 };
   }
 }

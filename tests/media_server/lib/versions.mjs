@@ -13,7 +13,8 @@ export function pageProtocolVersion(lockText = readFileSync(PAGE_LOCK, "utf8")) 
   const resolved =
     packages["node_modules/livekit-client/node_modules/@livekit/protocol"] ??
     packages["node_modules/@livekit/protocol"];
-  if (!wanted || !resolved) throw new Error("web/package-lock.json resolves no @livekit/protocol for livekit-client");
+  if (!wanted || !resolved)
+    throw new Error("web/package-lock.json resolves no @livekit/protocol for livekit-client");
   return { client: client.version, protocol: resolved.version };
 }
 

@@ -2,10 +2,12 @@
 // and a log of the room events they wait for.
 
 import { Room, RoomEvent, Track } from "livekit-client";
+import { tones } from "./tones.js";
 
 const events = [];
 let room = null;
-const log = (type, detail = {}) => events.push({ type, at: performance.timeOrigin + performance.now(), ...detail });
+const log = (type, detail = {}) =>
+  events.push({ type, at: performance.timeOrigin + performance.now(), ...detail });
 
 const SOURCES = { microphone: Track.Source.Microphone, screen: Track.Source.ScreenShare };
 
@@ -13,7 +15,9 @@ function bind(current) {
   current
     .on(RoomEvent.ParticipantConnected, (p) => log("participantConnected", { identity: p.identity }))
     .on(RoomEvent.ParticipantDisconnected, (p) => log("participantDisconnected", { identity: p.identity }))
-    .on(RoomEvent.TrackPublished, (pub, p) => log("trackPublished", { identity: p.identity, source: pub.source }))
+    .on(RoomEvent.TrackPublished, (pub, p) =>
+      log("trackPublished", { identity: p.identity, source: pub.source }),
+    )
     .on(RoomEvent.TrackSubscribed, (track, pub, p) => {
       const element = track.attach();
       document.getElementById("media").append(element);
@@ -67,7 +71,11 @@ window.media = {
   remote(identity, source) {
     const publication = remotePublication(identity, source);
     if (!publication) return null;
-    return { subscribed: publication.isSubscribed, muted: publication.isMuted, hasTrack: !!publication.track };
+    return {
+      subscribed: publication.isSubscribed,
+      muted: publication.isMuted,
+      hasTrack: !!publication.track,
+    };
   },
   // What the receiver of a remote track has taken in so far.
   async inbound(identity, source) {
@@ -86,6 +94,17 @@ window.media = {
     }
     return { packets: 0, energy: 0, level: 0, frames: 0 };
   },
+  // The benchmark's tone: published by one page, listened to on the other.
+  publishTones: () => tones.publish(room),
+  directTones: () => tones.direct(),
+  beep: (ms) => tones.beep(ms),
+  listen(identity) {
+    const track = remotePublication(identity, "microphone")?.track;
+    if (!track) return false;
+    tones.listen(track.mediaStreamTrack);
+    return true;
+  },
+  onsets: () => tones.onsets(),
   events: () => events,
   state: () => room?.state ?? "none",
   async leave() {
