@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "account/account_commands.hpp"
+#include "calls/calls_command_table.hpp"
 #include "chat/chat_command_table.hpp"
 #include "core/signin/signin_command_table.hpp"
 
@@ -14,6 +15,7 @@ std::vector<CommandEntry> command_table(Features& features) {
   add(signin_commands());
   add(account_commands(features.account));
   add(chat_commands(features.chat));
+  add(calls_commands());
   return table;
 }
 

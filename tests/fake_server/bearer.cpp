@@ -9,13 +9,23 @@ namespace {
 
 constexpr std::string_view kBearer = "bearer ";  // the scheme's name is matched in any case
 
-}  // namespace
-
-std::optional<Account> bearer_account(const Accounts& accounts, const Request& request) {
+std::optional<std::string> bearer_token(const Request& request) {
   const std::string value = request.header("authorization");
   if (value.size() <= kBearer.size() || to_lower(value.substr(0, kBearer.size())) != kBearer)
     return std::nullopt;
-  return accounts.account_of_token(value.substr(kBearer.size()));
+  return value.substr(kBearer.size());
+}
+
+}  // namespace
+
+std::optional<Account> bearer_account(const Accounts& accounts, const Request& request) {
+  auto token = bearer_token(request);
+  return token ? accounts.account_of_token(*token) : std::nullopt;
+}
+
+std::optional<Account> bearer_session(Accounts& accounts, const Request& request) {
+  auto token = bearer_token(request);
+  return token ? accounts.authenticate(*token) : std::nullopt;
 }
 
 }  // namespace korvel::fake

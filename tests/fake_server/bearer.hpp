@@ -10,5 +10,7 @@ namespace korvel::fake {
 
 // None without the header, with another scheme, or for a token that is not live.
 std::optional<Account> bearer_account(const Accounts& accounts, const Request& request);
+// The same, and the request counts as a sign of life of that session (accounts.hpp), as a poll does.
+std::optional<Account> bearer_session(Accounts& accounts, const Request& request);
 
 }  // namespace korvel::fake

@@ -12,6 +12,8 @@
 //   POST /test/cut-next?method=M&path=/v1/...  the next answer there is cut halfway, after its handler ran
 //   POST /test/media-fault?path=/v1/...&fault=F  a misbehaving media answer; installed with the chat routes
 //                                           (media_faults.hpp)
+//   GET  /test/media-grant?room=R&identity=I  a JoinResult for the test media server; installed beside
+//                                           these (media_grant_route.hpp)
 //
 // Done is 204; a missing or empty parameter, or a path outside /v1/, is 400 {"error":"bad_request"}.
 

@@ -1,4 +1,6 @@
 // korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] [--presence-window SECONDS]
+//                    [--media-url wss://HOST:PORT --media-key-file FILE]
+//                    [--ring-seconds S] [--call-silence-seconds S]
 // The stateful sign-in, profile, friends and chat server for development and the browser tests. Prints where
 // it listens and its unused invite codes, one per line, then serves until SIGTERM or SIGINT.
 //
@@ -6,6 +8,11 @@
 //   --state-dir DIR      users, invites, sessions and friends kept in DIR across runs (kept_state.hpp);
 //                        without it everything is forgotten when the server ends
 //   --presence-window S  how long after its last request a session still counts as online (default 40)
+//   --media-url URL      the test media server that joins are sent to, with the key its tokens are signed
+//   --media-key-file F   with (media_grants.hpp): both or neither; without them a join has no media server
+//   --ring-seconds S     how long a call rings unanswered before it ends with "no_answer" (default 30)
+//   --call-silence-seconds S  how long a device in a call may go without a request before the call ends
+//                        with "disconnected" (default 30)
 //
 // The end-to-end tests steer it through the routes under /test/ (control_routes.hpp).
 
@@ -20,11 +27,14 @@
 #include <string_view>
 
 #include "fake_server/auth_state.hpp"
+#include "fake_server/calls_state.hpp"
 #include "fake_server/certificates.hpp"
 #include "fake_server/chat_state.hpp"
 #include "fake_server/control_routes.hpp"
 #include "fake_server/fake_server.hpp"
 #include "fake_server/kept_state.hpp"
+#include "fake_server/media_grant_route.hpp"
+#include "fake_server/media_grants.hpp"
 #include "fake_server/social_state.hpp"
 
 namespace {
@@ -33,9 +43,11 @@ constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr unsigned long kMaxInvites = 1000;
 constexpr unsigned long kMaxPresenceSeconds = 86400;
+constexpr unsigned long kMaxCallSeconds = 3600;
 constexpr std::string_view kUsage =
     "usage: korvel-fake-server --cert-dir DIR [--port N] [--invites N] [--state-dir DIR] "
-    "[--presence-window SECONDS]\n";
+    "[--presence-window SECONDS] [--media-url wss://HOST:PORT --media-key-file FILE] "
+    "[--ring-seconds S] [--call-silence-seconds S]\n";
 
 struct Options {
   std::string cert_dir;
@@ -43,6 +55,9 @@ struct Options {
   unsigned long invites = 1;
   std::string state_dir;
   std::chrono::seconds presence_window = korvel::fake::kPresenceWindow;
+  std::string media_url;
+  std::string media_key_file;
+  korvel::fake::CallTimes call_times;
 };
 
 std::optional<unsigned long> parse_number(std::string_view text, unsigned long max) {
@@ -93,6 +108,17 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
         return std::nullopt;
       }
       o.presence_window = std::chrono::seconds(*n);
+    } else if (flag == "--media-url") {
+      o.media_url = value;
+    } else if (flag == "--media-key-file") {
+      o.media_key_file = value;
+    } else if (flag == "--ring-seconds" || flag == "--call-silence-seconds") {
+      auto n = parse_number(value, kMaxCallSeconds);
+      if (!n || *n == 0) {
+        problem = std::string(flag) + " takes 1 to " + std::to_string(kMaxCallSeconds) + " seconds";
+        return std::nullopt;
+      }
+      (flag == "--ring-seconds" ? o.call_times.ring : o.call_times.silence) = std::chrono::seconds(*n);
     } else {
       problem = "unknown option " + std::string(flag);
       return std::nullopt;
@@ -100,6 +126,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& problem
   }
   if (o.cert_dir.empty()) {
     problem = "--cert-dir is required";
+    return std::nullopt;
+  }
+  if (o.media_url.empty() != o.media_key_file.empty()) {
+    problem = "--media-url and --media-key-file go together";
     return std::nullopt;
   }
   return o;
@@ -121,6 +151,16 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  std::shared_ptr<const korvel::fake::MediaGrants> media;
+  if (!options->media_url.empty()) {
+    auto loaded = korvel::fake::MediaGrants::load(options->media_url, options->media_key_file);
+    if (!loaded) {
+      std::cerr << "korvel-fake-server: " << loaded.error() << "\n";
+      return kUsageError;
+    }
+    media = std::make_shared<const korvel::fake::MediaGrants>(std::move(*loaded));
+  }
 
   auto certs = korvel::fake::TestCertificates::generate(options->cert_dir);
   if (!certs) {
@@ -150,7 +190,10 @@ int main(int argc, char** argv) {
   social.install(server);
   korvel::fake::ChatState chat(auth.accounts(), social.friendship_check());
   chat.install(server);
+  korvel::fake::CallsState calls(auth.accounts(), social.friendship_check(), options->call_times, media);
+  calls.install(server);
   korvel::fake::install_control_routes(server, auth.accounts());
+  korvel::fake::install_media_grant_route(server, media);
 
   std::cout << "listening " << server.base_url() << "\n";
   auto invites = auth.accounts()->unused_invites();
