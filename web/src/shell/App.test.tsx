@@ -199,6 +199,23 @@ describe("App sign-out and expiry", () => {
     expect(home.props!.signingOut).toBe(false);
   });
 
+  it("runs the signed-in tree's last step before logout, and signs out even when that step fails", async () => {
+    const bridge = installFakeBridge();
+    await startSignedOut(bridge);
+    await signIn(bridge);
+    bridge.answer("logout", null);
+    let finish!: (failure: string) => void;
+    const last = vi.fn(() => new Promise<void>((_resolve, reject) => (finish = reject)));
+    act(() => void home.props!.onLogout(last));
+    expect(last).toHaveBeenCalledTimes(1);
+    expect(home.props!.signingOut).toBe(true);
+    await act(async () => {});
+    expect(bridge.callsOf("logout")).toEqual([]);
+    await act(async () => finish("offline"));
+    expect(bridge.callsOf("logout")).toEqual([{}]);
+    expect(signedIn()).toBeNull();
+  });
+
   it("takes an unauthorized answer during a sign-out for the sign-out, not for an expiry", async () => {
     const bridge = installFakeBridge();
     await startSignedOut(bridge);
