@@ -6,15 +6,16 @@ import "./LevelMeter.css";
 const readEveryMs = 60;
 
 export function LevelMeter({ meter }: { meter: AnalyserNode | null }) {
-  const [db, setDb] = useState(silenceDb);
+  // A reading belongs to the meter it was taken from: a new meter starts from silence.
+  const [reading, setReading] = useState<{ meter: AnalyserNode; db: number } | null>(null);
+  const db = reading && reading.meter === meter ? reading.db : silenceDb;
 
   useEffect(() => {
-    setDb(silenceDb);
     if (!meter) return;
     const samples = new Float32Array(meter.fftSize);
     const timer = setInterval(() => {
       meter.getFloatTimeDomainData(samples);
-      setDb(levelDb(samples));
+      setReading({ meter, db: levelDb(samples) });
     }, readEveryMs);
     return () => clearInterval(timer);
   }, [meter]);
