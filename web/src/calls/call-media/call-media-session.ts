@@ -361,7 +361,8 @@ export class CallMediaSession {
       }
       if (!isCurrent()) return;
       this.state.update({ pendingDevice: null });
-      if (target && previousId) updateAudioSettings({ input: { deviceId: previousId, label: previousLabel } });
+      if (target && previousId)
+        updateAudioSettings({ input: { deviceId: previousId, label: previousLabel } });
       logCallEvent("deviceError");
       this.#handlers().error(callMediaTexts.switchFailed);
     } finally {

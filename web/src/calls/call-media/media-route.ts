@@ -13,9 +13,7 @@ interface PairCandidates {
 // themselves answer null there; the statistics still tell.
 function routeFromTransport(track: RemoteTrack): Route | null {
   const ice = track.receiver?.transport?.iceTransport as
-    | (RTCIceTransport & { getSelectedCandidatePair?: () => PairCandidates | null })
-    | null
-    | undefined;
+    (RTCIceTransport & { getSelectedCandidatePair?: () => PairCandidates | null }) | null | undefined;
   const pair = ice?.getSelectedCandidatePair?.();
   if (pair && (pair.local?.type === "relay" || pair.remote?.type === "relay")) return "relay";
   return null;

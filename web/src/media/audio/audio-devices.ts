@@ -15,9 +15,15 @@ const unnamed: Record<"audioinput" | "audiooutput", string> = {
 // device's own id. Only real devices are listed; the system's choice is offered separately.
 export const isRealDeviceId = (id: string): boolean => id !== "" && id !== "default";
 
-export function devicesOfKind(entries: readonly MediaDeviceInfo[], kind: "audioinput" | "audiooutput"): AudioDevice[] {
+export function devicesOfKind(
+  entries: readonly MediaDeviceInfo[],
+  kind: "audioinput" | "audiooutput",
+): AudioDevice[] {
   const kept = entries.filter((entry) => entry.kind === kind && isRealDeviceId(entry.deviceId));
-  return kept.map((entry, i) => ({ deviceId: entry.deviceId, label: entry.label || `${unnamed[kind]}${i + 1}` }));
+  return kept.map((entry, i) => ({
+    deviceId: entry.deviceId,
+    label: entry.label || `${unnamed[kind]}${i + 1}`,
+  }));
 }
 
 export async function listAudioDevices(): Promise<AudioDeviceLists> {

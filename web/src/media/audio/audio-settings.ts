@@ -90,7 +90,8 @@ export class AudioSettingsStore {
 export const audioSettings = new AudioSettingsStore();
 
 export const getAudioSettings = (): AudioSettings => audioSettings.getSnapshot();
-export const subscribeAudioSettings = (listener: () => void): (() => void) => audioSettings.subscribe(listener);
+export const subscribeAudioSettings = (listener: () => void): (() => void) =>
+  audioSettings.subscribe(listener);
 export const updateAudioSettings = (patch: Partial<AudioSettings>): void => audioSettings.update(patch);
 
 export function useAudioSettings(): AudioSettings {

@@ -31,7 +31,11 @@ function throwIfAborted(signal: AbortSignal): void {
 }
 
 // Resolves with the node that sources must be connected to for the sound to reach `deviceId`.
-export async function routeToOutput(ctx: AudioContext, deviceId: string, signal: AbortSignal): Promise<AudioNode> {
+export async function routeToOutput(
+  ctx: AudioContext,
+  deviceId: string,
+  signal: AbortSignal,
+): Promise<AudioNode> {
   throwIfAborted(signal);
   const sinkCtx = ctx as SinkContext;
   if (deviceId === "" && !sinkCtx.sinkId) return ctx.destination;

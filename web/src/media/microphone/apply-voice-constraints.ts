@@ -32,7 +32,8 @@ export async function applyVoiceConstraints(
       const deviceId = source.getSettings().deviceId ?? "";
       await track.restartTrack({ ...constraints, ...deviceConstraint(deviceId) });
     }
-    if (log && sourceTrackOf(track).getSettings().echoCancellation !== true) logCallEvent("processingUnavailable");
+    if (log && sourceTrackOf(track).getSettings().echoCancellation !== true)
+      logCallEvent("processingUnavailable");
     const held = holdsNoiseWish(track, current);
     if (log && !held) logCallEvent("processingUnavailable");
     return held;

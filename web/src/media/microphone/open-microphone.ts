@@ -11,7 +11,11 @@ function throwIfAborted(signal: AbortSignal): void {
 
 // Every microphone of the page opens here. An abort at any point leaves nothing open: the track is stopped as
 // soon as it exists, and the promise rejects with the abort reason.
-export async function openMicrophone(device: AudioDevice, signal: AbortSignal, log = false): Promise<LocalAudioTrack> {
+export async function openMicrophone(
+  device: AudioDevice,
+  signal: AbortSignal,
+  log = false,
+): Promise<LocalAudioTrack> {
   const label = device.deviceId !== "" ? device.label : await defaultInputLabel();
   throwIfAborted(signal);
   const wanted = getAudioSettings().noiseSuppression;

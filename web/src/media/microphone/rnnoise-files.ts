@@ -6,4 +6,5 @@ import wasmUrl from "@sapphi-red/web-noise-suppressor/rnnoise.wasm?url";
 export const rnnoiseFiles = { workletUrl, wasmUrl } as const;
 
 // The node class comes in a chunk of its own, loaded only when a filter is needed.
-export const loadRnnoiseNode = async () => (await import("@sapphi-red/web-noise-suppressor")).RnnoiseWorkletNode;
+export const loadRnnoiseNode = async () =>
+  (await import("@sapphi-red/web-noise-suppressor")).RnnoiseWorkletNode;

@@ -7,7 +7,8 @@ export function subscribeRemoteMicrophones(room: Room): () => void {
   const refresh = () => {
     for (const participant of room.remoteParticipants.values()) {
       for (const publication of participant.trackPublications.values()) {
-        if (publication.source === TrackSource.Microphone && !publication.isDesired) publication.setSubscribed(true);
+        if (publication.source === TrackSource.Microphone && !publication.isDesired)
+          publication.setSubscribed(true);
       }
     }
   };
