@@ -11,6 +11,7 @@ import type {
   ChatMediaArgs,
   ChatSendArgs,
 } from "../chat/chat-api";
+import type { CallRequest } from "../calls/call-records";
 import type { ChatMessage } from "../chat/chat-records";
 import type { LoginInput, RegistrationInput } from "../shell/auth-panel-rules";
 import type { FriendAction, Friends, ProfileUpdate, SearchResult } from "../social/social-records";
@@ -71,6 +72,9 @@ export type HostCommands = WindowCommands & {
   // The name the file was saved under in the download folder.
   chat_download_file: Command<ChatDownloadArgs, string>;
 
+  // The server's call answers pass through the host unread; the call store reads them.
+  personal_call: Command<{ input: CallRequest }, unknown>;
+
   "plugin:event|listen": Command<{ event: HostEventName }, number>;
   "plugin:event|unlisten": Command<{ event: HostEventName; eventId: number }, null>;
 };
@@ -116,6 +120,7 @@ const commandNameSet: Record<CommandName, true> = {
   chat_edit: true,
   chat_media: true,
   chat_download_file: true,
+  personal_call: true,
 };
 
 export const commandNames = Object.keys(commandNameSet) as CommandName[];
@@ -131,7 +136,6 @@ export const untypedCommands = [
   "install_update",
   "list_audio_outputs",
   "open_audio_output",
-  "personal_call",
   "room_voice",
   "rooms",
   "screen_frame",

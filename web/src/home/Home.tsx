@@ -1,5 +1,8 @@
 import { useEffect, useState, type ReactNode } from "react";
 
+import type { PersonalCallStore } from "../calls/personal-call-store";
+import { PersonalCallBar } from "../calls/PersonalCallBar";
+import { usePersonalCall } from "../calls/usePersonalCall";
 import { ChatList } from "../chat/ChatList";
 import type { ChatStore } from "../chat/chat-store";
 import { Conversation } from "../chat/Conversation";
@@ -32,6 +35,7 @@ export interface HomeProps {
   toast: Toast;
   social: SocialStores;
   chat: ChatStore;
+  calls: PersonalCallStore;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
@@ -44,7 +48,17 @@ const selectSyncError = (roster: Roster) => roster.syncError;
 
 // The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
 // meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
-export function Home({ session, toast, social, chat, notice, dismiss, signingOut, onLogout }: HomeProps) {
+export function Home({
+  session,
+  toast,
+  social,
+  chat,
+  calls,
+  notice,
+  dismiss,
+  signingOut,
+  onLogout,
+}: HomeProps) {
   const { roster, profile, search, actions } = social;
   const [pane, setPane] = useState<Pane>("home");
   const [friendCard, setFriendCard] = useState("");
@@ -58,6 +72,9 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
   const nickname = useNicknameCopy(me.nickname, toast.show);
   const [openChat, setOpenChat] = useState("");
   const [chatFocus, setChatFocus] = useState(0);
+  const call = usePersonalCall(calls);
+  // One call at a time: no dialling while a call is shown or an action runs.
+  const callBusy = call.busy || call.call !== null;
   // The recent list keeps the pace of the panes that show it (the chats pane and the home's recent visits).
   const recentShown = pane === "chats" || pane === "home";
   useEffect(() => chat.setVisible(recentShown), [chat, recentShown]);
@@ -131,6 +148,7 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
       </aside>
       <RailDivider />
       <div className="space">
+        <PersonalCallBar voice={call} friends={people.friends} />
         {notice !== "" ? (
           <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
         ) : (
@@ -146,6 +164,8 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
             session={session}
             drafts={chat.drafts}
             onActivity={chat.refresh}
+            dial={() => void call.act("start", undefined, openPeer.id)}
+            callBusy={callBusy}
             back={() => setOpenChat("")}
           />
         )}

@@ -71,19 +71,29 @@ export function App() {
   }, [user]);
 
   // The page signs out even when the server did not confirm it: the host has dropped the session either way.
-  const onLogout = useCallback(async () => {
-    loggingOut.current = true;
-    setSigningOut(true);
-    setNotice("");
-    try {
-      await invoke("logout");
-    } catch {
-      setNotice(sessionTexts.logoutUnconfirmed);
-    }
-    signOutLocally();
-    setSigningOut(false);
-    loggingOut.current = false;
-  }, [signOutLocally]);
+  // `beforeLogout` is the signed-in tree's last word while the token is still there (a call to hang up); it
+  // bounds its own wait, and its failure does not keep the user signed in.
+  const onLogout = useCallback(
+    async (beforeLogout?: () => Promise<void>) => {
+      loggingOut.current = true;
+      setSigningOut(true);
+      setNotice("");
+      try {
+        await beforeLogout?.();
+      } catch {
+        // Nothing of it can stop the sign-out.
+      }
+      try {
+        await invoke("logout");
+      } catch {
+        setNotice(sessionTexts.logoutUnconfirmed);
+      }
+      signOutLocally();
+      setSigningOut(false);
+      loggingOut.current = false;
+    },
+    [signOutLocally],
+  );
 
   // A call of the home that the host answers "unauthorized" because the sign-out has dropped the session (while
   // it runs, or late, once the page is signed out) is no expiry: the user asked to leave.

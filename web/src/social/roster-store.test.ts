@@ -49,8 +49,8 @@ describe("RosterStore start", () => {
 
   it("asks for profile and roster together, with no arguments", async () => {
     const { bridge } = await startSocial();
-    // The chat store of the same root polls its recent list beside it.
-    const chat: readonly string[] = Object.values(chatCommands);
+    // The chat store of the same root polls its recent list beside it, and the call store the call state.
+    const chat: readonly string[] = [...Object.values(chatCommands), "personal_call"];
     const asked = bridge.calls.map((call) => call.command).filter((command) => !chat.includes(command));
     expect(asked).toEqual(["get_profile", "get_friends"]);
     expect(bridge.callsOf("get_friends")).toEqual([{}]);

@@ -30,10 +30,11 @@ export function roster(change: Partial<Friends> = {}): Required<Friends> {
   };
 }
 
-// A host that answers every poll with these records until told otherwise.
+// A host that answers every poll with these records until told otherwise. The call store's poll finds no call.
 export function scriptPolls(bridge: FakeBridge, me: User = iva, people: Friends = roster()): void {
   bridge.answer("get_profile", me);
   bridge.answer("get_friends", people);
+  bridge.answer("personal_call", { call: null, finished: null });
 }
 
 // Lets every answer the fake bridge already has travel through the page's promise chains.
