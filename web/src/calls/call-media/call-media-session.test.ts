@@ -26,13 +26,21 @@ interface Stage {
 
 let room: FakeRoom;
 let stage: Stage;
-let handlers: { join: ReturnType<typeof vi.fn>; end: ReturnType<typeof vi.fn>; error: ReturnType<typeof vi.fn> };
+let handlers: {
+  join: ReturnType<typeof vi.fn>;
+  end: ReturnType<typeof vi.fn>;
+  error: ReturnType<typeof vi.fn>;
+};
 let opened: FakeLocalTrack[];
 
 const events = () => callLog.getSnapshot().map((e) => e.event);
 
 function newSession() {
-  return new CallMediaSession("call-1", () => handlers as unknown as CallMediaHandlers, () => null);
+  return new CallMediaSession(
+    "call-1",
+    () => handlers as unknown as CallMediaHandlers,
+    () => null,
+  );
 }
 
 // Lets every pending step that can run, run.
@@ -44,7 +52,9 @@ beforeEach(() => {
   saveCallLog([]);
   updateAudioSettings({ input: systemDevice, noiseSuppression: true });
   // The engine suppresses noise itself: no suppressor is attached in these tests.
-  vi.stubGlobal("navigator", { mediaDevices: { getSupportedConstraints: () => ({ noiseSuppression: true }) } });
+  vi.stubGlobal("navigator", {
+    mediaDevices: { getSupportedConstraints: () => ({ noiseSuppression: true }) },
+  });
   room = new FakeRoom();
   opened = [];
   stage = { microphone: deferred(), join: deferred(), connect: deferred(), publish: deferred() };
@@ -230,7 +240,9 @@ describe("mute and device changes", () => {
     expect(track.restarts[1]).toMatchObject({ deviceId: { exact: "built-in" } });
     expect(getAudioSettings().input).toEqual({ deviceId: "built-in", label: "Микрофон гарнитуры" });
     expect(events().at(-1)).toBe("deviceError");
-    expect(handlers.error).toHaveBeenLastCalledWith("Не удалось переключить микрофон. Выбери другой вход или нажми ↻.");
+    expect(handlers.error).toHaveBeenLastCalledWith(
+      "Не удалось переключить микрофон. Выбери другой вход или нажми ↻.",
+    );
     expect(session.state.getSnapshot().muting).toBe(false);
     session.stop();
   });
