@@ -29,6 +29,9 @@ const PREFLIGHT_HEADERS = [
   { name: "Access-Control-Max-Age", value: "600" },
 ];
 
+// Wall-clock milliseconds with the fraction, the clock a page's performance.timeOrigin is on.
+const now = () => performance.timeOrigin + performance.now();
+
 function fulfilText(requestId, status, headers, body) {
   return (
     `{"requestId":${JSON.stringify(requestId)},"responseCode":${status},` +
@@ -60,6 +63,9 @@ export class BareBrowser {
     this.client = client;
     this.kept = Buffer.alloc(0);
     this.file = null;
+    // When each chat_media call reached the client, had its bytes and had its answer in the pipe, on the
+    // page's clock.
+    this.marks = [];
     client.on("Fetch.requestPaused", (params) => this.paused(params));
     client.on("Target.attachedToTarget", (params) => {
       if (!params.waitingForDebugger) return;
@@ -80,7 +86,11 @@ export class BareBrowser {
     this.session = sessionId;
     await c.send("Page.enable", {}, sessionId);
     await c.send("Runtime.enable", {}, sessionId);
-    await c.send("Network.enable", { maxTotalBufferSize: 0, maxResourceBufferSize: 0, maxPostDataSize: 1 }, sessionId);
+    await c.send(
+      "Network.enable",
+      { maxTotalBufferSize: 0, maxResourceBufferSize: 0, maxPostDataSize: 1 },
+      sessionId,
+    );
     const loaded = new Promise((resolve) => c.on("Page.loadEventFired", resolve));
     await c.send("Page.navigate", { url: APP_URL }, sessionId);
     await loaded;
@@ -92,8 +102,10 @@ export class BareBrowser {
 
   paused({ requestId, request }) {
     const c = this.client;
-    const fulfil = (status, headers, body) =>
-      c.sendText("Fetch.fulfillRequest", fulfilText(requestId, status, headers, body)).catch(() => {});
+    const fulfil = (status, headers, body, onWritten) =>
+      c
+        .sendText("Fetch.fulfillRequest", fulfilText(requestId, status, headers, body), onWritten)
+        .catch(() => {});
     const url = new URL(request.url);
     if (url.origin === APP_ORIGIN) {
       fulfil(200, [{ name: "Content-Type", value: "text/html" }], Buffer.from(PAGE));
@@ -115,9 +127,17 @@ export class BareBrowser {
       this.kept = framedFile(body);
       fulfil(200, json, Buffer.from(JSON.stringify({ id: 1, size: this.kept.length })));
     } else if (command === "chat_media") {
-      fulfil(200, bytes, this.file ? readFileSync(this.file) : this.kept);
+      const mark = { paused: now() };
+      this.marks.push(mark);
+      const answer = this.file ? readFileSync(this.file) : this.kept;
+      mark.read = now();
+      fulfil(200, bytes, answer, () => (mark.written = now()));
     } else {
-      fulfil(400, [{ name: "Content-Type", value: "text/plain; charset=utf-8" }, ...CALL_HEADERS], Buffer.from("unknown"));
+      fulfil(
+        400,
+        [{ name: "Content-Type", value: "text/plain; charset=utf-8" }, ...CALL_HEADERS],
+        Buffer.from("unknown"),
+      );
     }
   }
 

@@ -15,7 +15,7 @@
 //
 // Run inside scripts/with-keyring.sh, as the end-to-end tests are (scripts/bench-media.sh does both).
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -36,6 +36,27 @@ const VIDEO_BYTES = 50 * MIB;
 const PHOTO_BYTES = 4 * MIB;
 const AIM_TRANSFER = 1.5;
 const AIM_PHOTO = 2;
+
+// With KORVEL_BENCH_PERF=DIR, the host's own process is sampled by perf while each of its measurements runs
+// (DIR/up.data, down.data, photo.data; read with perf report -i). The browser cannot be sampled: it is not
+// dumpable.
+const PERF_DIR = process.env.KORVEL_BENCH_PERF;
+
+async function profiled(pid, name, body) {
+  if (!PERF_DIR) return body();
+  const out = path.join(PERF_DIR, `${name}.data`);
+  const perf = spawn("perf", ["record", "-q", "-F", "997", "-g", "-p", String(pid), "-o", out], {
+    stdio: "ignore",
+  });
+  const ended = new Promise((resolve) => perf.once("exit", resolve));
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  try {
+    return await body();
+  } finally {
+    perf.kill("SIGINT");
+    await ended;
+  }
+}
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -120,7 +141,8 @@ async function rounds(count, run) {
   const out = [];
   for (let i = 0; i < count; i++) {
     const r = await run(i);
-    if (r.status !== undefined && r.status !== 200) throw new Error(`a call failed: ${r.status} ${r.text ?? ""}`);
+    if (r.status !== undefined && r.status !== 200)
+      throw new Error(`a call failed: ${r.status} ${r.text ?? ""}`);
     if (r.same === false) throw new Error("the page got other bytes than were sent");
     out.push(r);
   }
@@ -128,13 +150,17 @@ async function rounds(count, run) {
 }
 
 // The video both ways, then the photo, on one page (the host's or the bare browser's).
-async function transfers(page, peer, { sendPhoto }) {
+async function transfers(page, peer, { sendPhoto, profile = (name, body) => body() }) {
   await page.evaluate(pageScript());
   await page.evaluate(`__media.make("video", ${VIDEO_BYTES}, 1)`);
-  const up = await rounds(ROUNDS, () => page.evaluate(`__media.upload("video", ${JSON.stringify(peer)})`));
+  const up = await profile("up", () =>
+    rounds(ROUNDS, () => page.evaluate(`__media.upload("video", ${JSON.stringify(peer)})`)),
+  );
   const id = JSON.parse(up[up.length - 1].text).id;
   const args = JSON.stringify({ peer, id, video: true });
-  const down = await rounds(ROUNDS, () => page.evaluate(`__media.media(${args}, "video")`));
+  const down = await profile("down", () =>
+    rounds(ROUNDS, () => page.evaluate(`__media.media(${args}, "video")`)),
+  );
   await page.evaluate(`__media.make("photo", ${PHOTO_BYTES}, 2)`);
   let photoId = 1;
   if (sendPhoto) {
@@ -152,7 +178,8 @@ function photoReads(page, peer, id) {
 
 function findFile(dir, suffix) {
   for (const entry of readdirSync(dir, { withFileTypes: true, recursive: true })) {
-    if (entry.isFile() && entry.name.endsWith(suffix)) return path.join(entry.parentPath ?? entry.path, entry.name);
+    if (entry.isFile() && entry.name.endsWith(suffix))
+      return path.join(entry.parentPath ?? entry.path, entry.name);
   }
   return null;
 }
@@ -160,8 +187,17 @@ function findFile(dir, suffix) {
 async function login(server, nickname) {
   const answer = execFileSync(
     "curl",
-    ["-sS", "--fail", "--cacert", server.caFile, "-H", "Content-Type: application/json", "--data-binary",
-      JSON.stringify({ nickname, password: `password-${nickname}` }), `${server.url}/auth/login`],
+    [
+      "-sS",
+      "--fail",
+      "--cacert",
+      server.caFile,
+      "-H",
+      "Content-Type: application/json",
+      "--data-binary",
+      JSON.stringify({ nickname, password: `password-${nickname}` }),
+      `${server.url}/auth/login`,
+    ],
     { encoding: "utf8" },
   );
   const token = JSON.parse(answer).token;
@@ -173,8 +209,19 @@ async function login(server, nickname) {
 function curlSeconds(server, token, mediaPath) {
   const out = execFileSync(
     "curl",
-    ["-sS", "--fail", "--cacert", server.caFile, "-H", `Authorization: Bearer ${token}`, "-o", "/dev/null",
-      "-w", "%{time_total} %{size_download}", `${server.url}${mediaPath}`],
+    [
+      "-sS",
+      "--fail",
+      "--cacert",
+      server.caFile,
+      "-H",
+      `Authorization: Bearer ${token}`,
+      "-o",
+      "/dev/null",
+      "-w",
+      "%{time_total} %{size_download}",
+      `${server.url}${mediaPath}`,
+    ],
     { encoding: "utf8" },
   );
   const [seconds, size] = out.trim().split(" ").map(Number);
@@ -210,7 +257,8 @@ try {
     const browser = browserOf(hostA.child.pid);
 
     const page = await hostPage(hostA);
-    const host = await transfers(page, peer, { sendPhoto: true });
+    const profile = (name, body) => profiled(hostA.child.pid, name, body);
+    const host = await transfers(page, peer, { sendPhoto: true, profile });
     figures.host = host;
 
     const token = await login(server, "media_anna");
@@ -220,10 +268,11 @@ try {
 
     // The first view fetches the photo and stores it; the timed ones must all come from the disk.
     const photoPath = `/v1/chats/${peer}/${host.photoId}/media`;
-    const asked = async () => (await server.requests()).filter((r) => r.method === "GET" && r.path === photoPath).length;
+    const asked = async () =>
+      (await server.requests()).filter((r) => r.method === "GET" && r.path === photoPath).length;
     await photoReads(page, peer, host.photoId).then((r) => r.slice(0, 1));
     const askedBefore = await asked();
-    figures.cached = await photoReads(page, peer, host.photoId);
+    figures.cached = await profile("photo", () => photoReads(page, peer, host.photoId));
     figures.askedDuring = (await asked()) - askedBefore;
     figures.askedFirst = askedBefore;
 
@@ -233,21 +282,38 @@ try {
     if (!cachedFile) throw new Error("no photo in the disk cache");
     const photoFile = path.join(scratch, "photo.png");
     copyFileSync(cachedFile, photoFile);
-    const input = await page.cdp.send("Runtime.evaluate", { expression: "__media.fileInput()" }, page.session);
-    await page.cdp.send("DOM.setFileInputFiles", { files: [photoFile], objectId: input.result.objectId }, page.session);
+    const input = await page.cdp.send(
+      "Runtime.evaluate",
+      { expression: "__media.fileInput()" },
+      page.session,
+    );
+    await page.cdp.send(
+      "DOM.setFileInputFiles",
+      { files: [photoFile], objectId: input.result.objectId },
+      page.session,
+    );
     await page.evaluate("window.__chosen = document.querySelector('input[type=file]')");
-    figures.fileReads = await rounds(PHOTO_READS, () => page.evaluate(`__media.readChosen(__chosen, "photo")`));
+    figures.fileReads = await rounds(PHOTO_READS, () =>
+      page.evaluate(`__media.readChosen(__chosen, "photo")`),
+    );
     figures.nodeReads = nodeReads(photoFile);
     page.cdp.close();
     await hostA.dispose();
 
-    const profile = mkdtempSync(path.join(scratch, "bare-"));
-    const bare = await BareBrowser.start(browser.exe, bareArgs(browser.args, profile), bareEnvironment(profile), scratch);
+    const bareProfile = mkdtempSync(path.join(scratch, "bare-"));
+    const bare = await BareBrowser.start(
+      browser.exe,
+      bareArgs(browser.args, profile),
+      bareEnvironment(profile),
+      scratch,
+    );
     try {
       const barePage = { evaluate: (e) => bare.evaluate(e) };
       figures.bare = await transfers(barePage, peer, { sendPhoto: false });
+      figures.bareDownMarks = bare.marks.splice(0);
       bare.file = photoFile;
       figures.bareCached = await photoReads(barePage, peer, 1);
+      figures.bareCachedMarks = bare.marks.splice(0);
     } finally {
       await bare.close();
     }
@@ -269,7 +335,9 @@ const hostUp = ms(host.up);
 const bareUp = ms(bare.up);
 const hostDown = ms(host.down);
 const bareDown = ms(bare.down);
-console.log(`media: 50 MiB each way, median of ${ROUNDS}, timed in the page from the call to its answer read whole`);
+console.log(
+  `media: 50 MiB each way, median of ${ROUNDS}, timed in the page from the call to its answer read whole`,
+);
 console.log(line("host, chat_send_file up (to the fake server)", hostUp, VIDEO_BYTES));
 console.log(line("bare DevTools client, the same upload", bareUp, VIDEO_BYTES));
 console.log(ratio("up: host against the bare client", hostUp, bareUp, AIM_TRANSFER));
@@ -287,3 +355,21 @@ console.log(
   `  the server's media route asked: ${figures.askedFirst} time(s) for the first view, ` +
     `${figures.askedDuring} during the ${PHOTO_READS} timed views`,
 );
+
+// Where a bare chat_media call's time goes, from the page's call to its bytes in the page.
+function legs(title, results, marks) {
+  const parts = results.map((r, i) => ({
+    request: marks[i].paused - r.start,
+    read: marks[i].read - marks[i].paused,
+    write: marks[i].written - marks[i].read,
+    browser: r.end - marks[i].written,
+  }));
+  const m = (key) => median(parts.map((p) => p[key])).toFixed(1);
+  console.log(
+    `  ${title}: the request to the client ${m("request")} ms, its bytes read ${m("read")} ms, ` +
+      `encoded and in the pipe ${m("write")} ms, the browser to the bytes in the page ${m("browser")} ms`,
+  );
+}
+console.log("media: where the bare client's time goes (medians)");
+legs("50 MiB down", bare.down, figures.bareDownMarks);
+legs("4 MiB photo from the file", bareCached, figures.bareCachedMarks);

@@ -27,10 +27,11 @@ class Client {
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
   }
 
-  // For a message whose text the caller wrote itself (a large body, spliced in without a JSON copy).
-  sendText(method, paramsText) {
+  // For a message whose text the caller wrote itself (a large body, spliced in without a JSON copy);
+  // `onWritten` runs once the whole message is in the pipe.
+  sendText(method, paramsText, onWritten) {
     const id = this.next++;
-    this.write(`{"id":${id},"method":${JSON.stringify(method)},"params":${paramsText}}`);
+    this.write(`{"id":${id},"method":${JSON.stringify(method)},"params":${paramsText}}`, onWritten);
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
   }
 
@@ -39,8 +40,13 @@ class Client {
   }
 
   async evaluate(sessionId, expression) {
-    const r = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }, sessionId);
-    if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+    const r = await this.send(
+      "Runtime.evaluate",
+      { expression, returnByValue: true, awaitPromise: true },
+      sessionId,
+    );
+    if (r.exceptionDetails)
+      throw new Error(`in the page: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
     return r.result?.value;
   }
 
@@ -73,8 +79,9 @@ export class PortClient extends Client {
     ws.onmessage = (m) => this.dispatch(JSON.parse(m.data));
   }
 
-  write(text) {
+  write(text, onWritten) {
     this.ws.send(text);
+    onWritten?.();
   }
 
   close() {
@@ -94,7 +101,7 @@ function withoutLossyPostData(message) {
   for (let at = message.indexOf(KEY); at >= 0; at = message.indexOf(KEY, at + 1)) {
     const start = at + KEY.length;
     let end = -1;
-    for (let i = start; ; ) {
+    for (let i = start; ;) {
       const quote = message.indexOf(QUOTE, i);
       if (quote < 0) return message;
       let slashes = 0;
@@ -153,9 +160,9 @@ export class PipeClient extends Client {
     });
   }
 
-  write(text) {
+  write(text, onWritten) {
     this.writer.write(text);
-    this.writer.write("\0");
+    this.writer.write("\0", onWritten);
   }
 
   async close() {

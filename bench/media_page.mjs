@@ -48,7 +48,13 @@ function install() {
     // Sends the kept file through chat_send_file as the chat's framed branch does: {ms, status, text}.
     async upload(name, peer) {
       const body = frame(
-        { client_id: crypto.randomUUID(), body: "", reply_to: null, name: `${name}.mp4`, video_type: "video/mp4" },
+        {
+          client_id: crypto.randomUUID(),
+          body: "",
+          reply_to: null,
+          name: `${name}.mp4`,
+          video_type: "video/mp4",
+        },
         kept.get(name),
       );
       const t = performance.now();
@@ -84,8 +90,17 @@ function install() {
         body: JSON.stringify(args),
       });
       const got = new Uint8Array(await r.arrayBuffer());
-      const ms = performance.now() - t;
-      return { ms, status: r.status, size: got.length, same: same(got, kept.get(name)) };
+      const end = performance.now();
+      const at = (ms) => performance.timeOrigin + ms;
+      const ms = end - t;
+      return {
+        ms,
+        start: at(t),
+        end: at(end),
+        status: r.status,
+        size: got.length,
+        same: same(got, kept.get(name)),
+      };
     },
     // A file input for the page's own reading of a file on disk; the benchmark sets its file over DevTools.
     fileInput() {
