@@ -16,7 +16,7 @@
 // Run inside scripts/with-keyring.sh, as the end-to-end tests are (scripts/bench-media.sh does both).
 
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
@@ -205,8 +205,9 @@ async function login(server, nickname) {
   return token;
 }
 
-// curl's own time for the whole body of the media route, through TLS on loopback, to /dev/null.
-function curlSeconds(server, token, mediaPath) {
+// curl's own time for one exchange with the fake server through TLS on loopback, the answer to /dev/null:
+// `extra` gives the request ("-X POST --data-binary @FILE ..."), `sizeField` which size to check.
+function curlMs(server, token, route, extra, sizeField, size) {
   const out = execFileSync(
     "curl",
     [
@@ -216,17 +217,44 @@ function curlSeconds(server, token, mediaPath) {
       server.caFile,
       "-H",
       `Authorization: Bearer ${token}`,
+      ...extra,
       "-o",
       "/dev/null",
       "-w",
-      "%{time_total} %{size_download}",
-      `${server.url}${mediaPath}`,
+      `%{time_total} %{${sizeField}}`,
+      `${server.url}${route}`,
     ],
     { encoding: "utf8" },
   );
-  const [seconds, size] = out.trim().split(" ").map(Number);
-  if (size !== VIDEO_BYTES) throw new Error(`curl got ${size} bytes`);
-  return seconds;
+  const [seconds, got] = out.trim().split(" ").map(Number);
+  if (got !== size) throw new Error(`curl moved ${got} bytes, not ${size}`);
+  return seconds * 1000;
+}
+
+// The page's video bytes (seed 1) framed as the page frames them, in a file for curl to send.
+function framedFile(file) {
+  const video = Buffer.alloc(VIDEO_BYTES);
+  let x = 1;
+  for (let i = 0; i < video.length; i++) {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    video[i] = x & 255;
+  }
+  const header = Buffer.from(
+    JSON.stringify({
+      client_id: crypto.randomUUID(),
+      body: "",
+      reply_to: null,
+      name: "video.mp4",
+      video_type: "video/mp4",
+    }),
+  );
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(header.length);
+  const body = Buffer.concat([length, header, video]);
+  writeFileSync(file, body);
+  return body.length;
 }
 
 function nodeReads(file) {
@@ -263,8 +291,22 @@ try {
 
     const token = await login(server, "media_anna");
     const mediaPath = `/chats/${peer}/${host.videoId}/media`;
-    figures.curl = [];
-    for (let i = 0; i < ROUNDS; i++) figures.curl.push(curlSeconds(server, token, mediaPath) * 1000);
+    const framed = path.join(scratch, "video.framed");
+    const framedBytes = framedFile(framed);
+    const upload = [
+      "-X",
+      "POST",
+      "-H",
+      "Content-Type: application/octet-stream",
+      "--data-binary",
+      `@${framed}`,
+    ];
+    figures.curlDown = [];
+    figures.curlUp = [];
+    for (let i = 0; i < ROUNDS; i++) {
+      figures.curlDown.push(curlMs(server, token, mediaPath, [], "size_download", VIDEO_BYTES));
+      figures.curlUp.push(curlMs(server, token, `/chats/${peer}`, upload, "size_upload", framedBytes));
+    }
 
     // The first view fetches the photo and stores it; the timed ones must all come from the disk.
     const photoPath = `/v1/chats/${peer}/${host.photoId}/media`;
@@ -330,7 +372,14 @@ const line = (name, t, bytes) =>
 const ratio = (name, a, b, aim) =>
   `  ${name.padEnd(52)} ${(a / b).toFixed(2).padStart(8)} x   aim <= ${aim} x: ${a / b <= aim ? "met" : "MISSED"}`;
 
-const { host, bare, curl, cached, fileReads, nodeReads: nodeTimes, bareCached } = figures;
+// The host's exchange with the server is in its figure and not in the bare client's; curl's time for the
+// same exchange taken out is an estimate of the host's own share.
+const estimate = (way, hostMs, curlMs, bareMs) =>
+  `  ${`${way}: host less curl's time, against the bare client`.padEnd(52)} ${((hostMs - curlMs) / bareMs)
+    .toFixed(2)
+    .padStart(8)} x   (an estimate of the host's own share)`;
+
+const { host, bare, curlDown, curlUp, cached, fileReads, nodeReads: nodeTimes, bareCached } = figures;
 const hostUp = ms(host.up);
 const bareUp = ms(bare.up);
 const hostDown = ms(host.down);
@@ -341,10 +390,13 @@ console.log(
 console.log(line("host, chat_send_file up (to the fake server)", hostUp, VIDEO_BYTES));
 console.log(line("bare DevTools client, the same upload", bareUp, VIDEO_BYTES));
 console.log(ratio("up: host against the bare client", hostUp, bareUp, AIM_TRANSFER));
+console.log(line("curl, the same framed body up the chat route (reference)", ms(curlUp), VIDEO_BYTES));
+console.log(estimate("up", hostUp, ms(curlUp), bareUp));
 console.log(line("host, chat_media of the video down (video true)", hostDown, VIDEO_BYTES));
 console.log(line("bare DevTools client, the same answer", bareDown, VIDEO_BYTES));
 console.log(ratio("down: host against the bare client", hostDown, bareDown, AIM_TRANSFER));
-console.log(line("curl, the same 50 MiB from the media route (reference)", ms(curl), VIDEO_BYTES));
+console.log(line("curl, the same 50 MiB from the media route (reference)", ms(curlDown), VIDEO_BYTES));
+console.log(estimate("down", hostDown, ms(curlDown), bareDown));
 console.log(`media: a cached 4 MiB photo shown again, median of ${PHOTO_READS}`);
 console.log(line("host, chat_media from the disk cache", ms(cached), PHOTO_BYTES));
 console.log(line("the page reading the same bytes from a file (File)", ms(fileReads), PHOTO_BYTES));
