@@ -28,7 +28,7 @@ import { BareBrowser } from "./media_bare_client.mjs";
 import { PortClient } from "./media_cdp.mjs";
 import { pageScript } from "./media_page.mjs";
 
-const [roundsText = "3", readsText = "30"] = process.argv.slice(2);
+const [roundsText = "5", readsText = "30"] = process.argv.slice(2);
 const ROUNDS = Number(roundsText);
 const PHOTO_READS = Number(readsText);
 const MIB = 1024 * 1024;
@@ -38,8 +38,8 @@ const AIM_TRANSFER = 1.5;
 const AIM_PHOTO = 2;
 
 // With KORVEL_BENCH_PERF=DIR, the host's own process is sampled by perf while each of its measurements runs
-// (DIR/up.data, down.data, photo.data; read with perf report -i). The browser cannot be sampled: it is not
-// dumpable.
+// (DIR/up.data, down.data, photo.data, summed up at the end; perf report -i for more). The browser cannot be
+// sampled: it is not dumpable.
 const PERF_DIR = process.env.KORVEL_BENCH_PERF;
 
 async function profiled(pid, name, body) {
@@ -425,3 +425,30 @@ function legs(title, results, marks) {
 console.log("media: where the bare client's time goes (medians)");
 legs("50 MiB down", bare.down, figures.bareDownMarks);
 legs("4 MiB photo from the file", bareCached, figures.bareCachedMarks);
+
+// "std::basic_string<char, ...>::push_back" as "std::basic_string::push_back".
+function withoutTemplates(name) {
+  let out = name;
+  for (let before = ""; before !== out;) {
+    before = out;
+    out = out.replace(/<[^<>]*>/g, "");
+  }
+  return out;
+}
+
+// The host's busiest functions in each sampled measurement.
+if (PERF_DIR) {
+  for (const name of ["up", "down", "photo"]) {
+    const report = execFileSync(
+      "perf",
+      ["report", "-i", path.join(PERF_DIR, `${name}.data`), "--stdio", "--no-children", "-n", "-g", "none"],
+      { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] },
+    );
+    const top = report
+      .split("\n")
+      .filter((l) => /^\s+[\d.]+%/.test(l))
+      .slice(0, 8);
+    console.log(`media: the host's samples while "${name}" ran (perf, ${PERF_DIR}/${name}.data)`);
+    for (const l of top) console.log(`  ${withoutTemplates(l.trim().replace(/\s+/g, " ")).slice(0, 120)}`);
+  }
+}

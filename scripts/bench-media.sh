@@ -4,8 +4,10 @@
 # with the same Fetch calls, curl on the media route beside them, and a cached 4 MiB photo against the page
 # reading the same bytes from a file. Not part of the tests.
 #
-#   scripts/bench-media.sh [BUILD_DIR]   BUILD_DIR: a test build (hooks on) that has the host and the fake server
-#                                        built already; without it, build/bench-shell is configured and built
+#   scripts/bench-media.sh [BUILD_DIR [ROUNDS [PHOTO_READS]]]
+#     BUILD_DIR: a test build (hooks on) that has the host and the fake server built already; without it,
+#     build/bench-shell is configured and built. ROUNDS of each 50 MiB transfer (5), PHOTO_READS (30).
+#     KORVEL_BENCH_PERF=DIR samples the host with perf while each measurement runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +25,5 @@ host=$(readlink -f "$build/native/app/korvel-zari")
 server=$(readlink -f "$build/tests/fake_server/korvel-fake-server")
 # The keyring's bus and daemon talk on stderr; the figures are on stdout.
 scripts/with-keyring.sh env KORVEL_E2E_HOST="$host" KORVEL_E2E_FAKE_SERVER="$server" \
+  ${KORVEL_BENCH_PERF:+KORVEL_BENCH_PERF="$KORVEL_BENCH_PERF"} \
   node --experimental-websocket --no-warnings bench/media_bench.mjs "${@:2}" 2> >(grep -v '^dbus-daemon' >&2)
