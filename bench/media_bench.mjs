@@ -171,9 +171,9 @@ async function transfers(page, peer, { sendPhoto, profile = (name, body) => body
   return { up, down, videoId: id, photoId };
 }
 
-function photoReads(page, peer, id) {
+function photoReads(page, peer, id, count = PHOTO_READS) {
   const args = JSON.stringify({ peer, id });
-  return rounds(PHOTO_READS, () => page.evaluate(`__media.media(${args}, "photo")`));
+  return rounds(count, () => page.evaluate(`__media.media(${args}, "photo")`));
 }
 
 function findFile(dir, suffix) {
@@ -312,7 +312,7 @@ try {
     const photoPath = `/v1/chats/${peer}/${host.photoId}/media`;
     const asked = async () =>
       (await server.requests()).filter((r) => r.method === "GET" && r.path === photoPath).length;
-    await photoReads(page, peer, host.photoId).then((r) => r.slice(0, 1));
+    await photoReads(page, peer, host.photoId, 1);
     const askedBefore = await asked();
     figures.cached = await profile("photo", () => photoReads(page, peer, host.photoId));
     figures.askedDuring = (await asked()) - askedBefore;
@@ -339,6 +339,15 @@ try {
       page.evaluate(`__media.readChosen(__chosen, "photo")`),
     );
     figures.nodeReads = nodeReads(photoFile);
+    // Closed as the page's close button closes it (Playwright, which the harness would close it with, is gone);
+    // the page goes with it, so the call gets no answer.
+    page
+      .evaluate(
+        `fetch("http://ipc.localhost/${encodeURIComponent("plugin:window|close")}", {method: "POST",
+      headers: {"Content-Type": "application/json"}, body: '{"label":"main"}'})`,
+      )
+      .catch(() => {});
+    await hostA.child.waitForExit(15_000).catch(() => {});
     page.cdp.close();
     await hostA.dispose();
 
