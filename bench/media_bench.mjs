@@ -354,8 +354,8 @@ try {
     const bareProfile = mkdtempSync(path.join(scratch, "bare-"));
     const bare = await BareBrowser.start(
       browser.exe,
-      bareArgs(browser.args, profile),
-      bareEnvironment(profile),
+      bareArgs(browser.args, bareProfile),
+      bareEnvironment(bareProfile),
       scratch,
     );
     try {
