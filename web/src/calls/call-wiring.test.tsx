@@ -18,6 +18,9 @@ const ringing: PersonalCallState = {
 const active: PersonalCallState = { call: { ...ringing.call!, phase: "active" }, finished: null };
 const none: PersonalCallState = { call: null, finished: null };
 
+// The media side has its own tests; here an active call must not open a microphone or a media room.
+vi.mock("./call-media-source", () => import("../test/idle-call-media"));
+
 beforeAll(installModalDialogs);
 
 beforeEach(() => {
