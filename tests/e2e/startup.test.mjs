@@ -49,16 +49,16 @@ test("a start that cannot succeed ends with 101 and says why, before any browser
 
 test("a set-up hook that fails ends the start with 101", async (t) => {
   await withServer(t, async ({ server, dir }) => {
-    // The client cannot be built around an authority file that holds no certificate.
+    // The photo cache cannot name its files under a server address this long, which the set-up refuses.
     const env = hostEnvironment({
       server,
       dataDir: path.join(dir, "data"),
-      extra: { KORVEL_TEST_CA_FILE: path.join(dir, "missing-ca.pem") },
+      extra: { KORVEL_TEST_CHAT_URL: `${server.url}/${"v".repeat(100)}` },
     });
     const child = spawnHost(env);
     const exit = await child.waitForExit(30_000);
     assert.deepEqual(exit, { code: START_FAILED, signal: null }, child.output);
-    assert.match(child.output, /^Could not start Korvel Zari: the HTTP client: /m);
+    assert.match(child.output, /^Could not start Korvel Zari: the chat server's address is too long/m);
   });
 });
 
