@@ -1,9 +1,9 @@
 #include "core/json/canonical.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "core/json/key_order.hpp"
 #include "core/json/refusal.hpp"
 #include "core/json/scan.hpp"
 #include "core/json/write.hpp"
@@ -137,26 +137,17 @@ class CanonicalWriter {
   void order(std::size_t base) {
     const std::size_t n = spans_.size() - base;
     const Span* spans = spans_.data() + base;
-    bool sorted = true;
-    for (std::size_t i = 1; i < n && sorted; ++i)
-      sorted = key_of(spans[i - 1]) < key_of(spans[i]);
-    if (sorted) return;
-
-    index_.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-      index_[i] = i;
-    // Stable, so that of equal keys the last one written stays last.
-    std::stable_sort(index_.begin(), index_.end(),
-                     [&](std::size_t a, std::size_t b) { return key_of(spans[a]) < key_of(spans[b]); });
+    auto key_at = [&](std::size_t i) { return key_of(spans[i]); };
+    if (detail::in_canonical_order(n, key_at)) return;
+    detail::canonical_order(index_, n, key_at);
 
     const std::size_t from = spans[0].begin;
     const std::size_t to = spans[n - 1].end;
     held_.assign(base_ + from, base_ + to);
     w_ = base_ + from;
     bool first = true;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Span& s = spans[index_[i]];
-      if (i + 1 < n && key_of(s) == key_of(spans[index_[i + 1]])) continue;
+    for (std::size_t i : index_) {
+      const Span& s = spans[i];
       if (!first) *w_++ = ',';
       first = false;
       std::memcpy(w_, held_.data() + (s.begin - from), s.end - s.begin);

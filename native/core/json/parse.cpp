@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/json/key_order.hpp"
 #include "core/json/refusal.hpp"
 #include "core/json/scan.hpp"
 
@@ -28,11 +29,20 @@ class Builder {
   void start_array() { open(false, items_.size()); }
   void end_object() {
     const std::size_t base = close();
-    Object members(std::make_move_iterator(members_.begin() + static_cast<std::ptrdiff_t>(base)),
-                   std::make_move_iterator(members_.end()));
+    const std::size_t n = members_.size() - base;
+    Member* pending = members_.data() + base;
+    auto key_at = [&](std::size_t i) -> std::string_view { return pending[i].first; };
+    Object members;
+    // Ordering the pending members and moving them once, in order, spares the object a sort in place.
+    if (canonical_ && !detail::in_canonical_order(n, key_at)) {
+      detail::canonical_order(order_, n, key_at);
+      members.reserve(order_.size());
+      for (std::size_t i : order_)
+        members.push_back(std::move(pending[i]));
+    } else {
+      members.assign(std::make_move_iterator(pending), std::make_move_iterator(pending + n));
+    }
     members_.resize(base);
-    // Sorting each object as it closes keeps its members hot in the cache.
-    if (canonical_) sort_members(members);
     put(Value::object(std::move(members)));
   }
   void end_array() {
@@ -79,6 +89,7 @@ class Builder {
   std::string keys_[kMaxDepth];
   std::string key_;
   std::vector<Member> members_;
+  std::vector<std::size_t> order_;
   Array items_;
   Value root_;
 };
