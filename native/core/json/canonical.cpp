@@ -116,12 +116,7 @@ class CanonicalWriter {
     w_ += s.size();
     *w_++ = '"';
   }
-  void write_escaped(std::string_view s) {
-    scratch_.clear();
-    write_string(scratch_, s);
-    std::memcpy(w_, scratch_.data(), scratch_.size());
-    w_ += scratch_.size();
-  }
+  void write_escaped(std::string_view s) { w_ = detail::write_string_to(w_, s); }
   void open(char bracket, std::size_t base) {
     before_value();
     frames_[depth_++] = Frame{bracket == '{', base, 0};
@@ -164,7 +159,6 @@ class CanonicalWriter {
   std::string keys_;
   std::vector<std::size_t> index_;
   std::string held_;
-  std::string scratch_;
 };
 
 }  // namespace

@@ -259,7 +259,8 @@ class Scanner {
         return true;
       }
       if (c == '\\') {
-        decoded_.assign(start, p_);
+        decoded_.clear();
+        decoded_.append(start, static_cast<std::size_t>(p_ - start));
         escaped = true;
         if (!escaped_rest()) return false;
         out = decoded_;
@@ -275,7 +276,7 @@ class Scanner {
     for (;;) {
       const char* run = p_;
       skip_plain();
-      decoded_.append(run, p_);
+      decoded_.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return fail("unterminated string");
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -289,7 +290,7 @@ class Scanner {
       if (c < 0x20) return fail("control character in a string");
       const char* seq = p_;
       if (!utf8_sequence()) return false;
-      decoded_.append(seq, p_);
+      decoded_.append(seq, static_cast<std::size_t>(p_ - seq));
     }
   }
 

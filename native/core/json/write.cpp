@@ -111,7 +111,9 @@ char* copy(char* w, std::string_view s) {
   return w + s.size();
 }
 
-char* write_text_to(char* w, std::string_view text) {
+}  // namespace
+
+char* detail::write_string_to(char* w, std::string_view text) {
   *w++ = '"';
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -134,6 +136,8 @@ char* write_text_to(char* w, std::string_view text) {
   return w;
 }
 
+namespace {
+
 char* write_value_to(char* w, const Value& value) {
   switch (value.kind()) {
     case Value::Kind::null:
@@ -143,7 +147,7 @@ char* write_value_to(char* w, const Value& value) {
     case Value::Kind::number:
       return copy(w, value.as_number().text);
     case Value::Kind::string:
-      return write_text_to(w, value.as_string());
+      return detail::write_string_to(w, value.as_string());
     case Value::Kind::array: {
       *w++ = '[';
       bool first = true;
@@ -161,7 +165,7 @@ char* write_value_to(char* w, const Value& value) {
       for (const auto& [k, v] : value.members()) {
         if (!first) *w++ = ',';
         first = false;
-        w = write_text_to(w, k);
+        w = detail::write_string_to(w, k);
         *w++ = ':';
         w = write_value_to(w, v);
       }
