@@ -45,6 +45,9 @@ bool expect_agreement(std::string_view text) {
     EXPECT_EQ(*got, *ref);
     EXPECT_EQ(*got_canonical, *ref_canonical);
     EXPECT_EQ(*got_text, to_text(*ref_canonical));
+    Value ordered = *got;  // the page's own requests are put in order after reading
+    canonicalize(ordered);
+    EXPECT_EQ(ordered, *ref_canonical);
     return true;
   }
   EXPECT_EQ(got.error(), ref.error());
@@ -235,7 +238,8 @@ class Generator {
       }
       default: {
         out += '{';
-        const std::size_t n = pick(6);
+        // Now and then an object too large for the small objects' sort.
+        const std::size_t n = pick(8) == 0 ? 17 + pick(8) : pick(6);
         for (std::size_t i = 0; i < n; ++i) {
           if (i) out += ',';
           space(out);

@@ -15,6 +15,42 @@
 namespace korvel::json::reference {
 namespace {
 
+// The ordering as it was, so that the fast readers are held to it and not to code they share.
+void sort_members_as_before(Object& members) {
+  constexpr std::size_t kInsertionSortLimit = 16;
+  if (members.size() < 2) return;
+  auto by_key = [](const Member& a, const Member& b) { return a.first < b.first; };
+  if (std::is_sorted(members.begin(), members.end(), by_key) &&
+      std::adjacent_find(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        return a.first == b.first;
+      }) == members.end()) {
+    return;
+  }
+  if (members.size() <= kInsertionSortLimit) {
+    // Objects are mostly small: a stable insertion sort avoids stable_sort's temporary buffer.
+    for (std::size_t i = 1; i < members.size(); ++i) {
+      std::size_t j = i;
+      while (j > 0 && by_key(members[i], members[j - 1]))
+        --j;
+      if (j != i)
+        std::rotate(members.begin() + static_cast<std::ptrdiff_t>(j),
+                    members.begin() + static_cast<std::ptrdiff_t>(i),
+                    members.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+  } else {
+    std::stable_sort(members.begin(), members.end(), by_key);
+  }
+  // Of equal keys, stable sorting leaves the last occurrence last; keep that one.
+  auto out = members.begin();
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    auto next = std::next(it);
+    if (next != members.end() && next->first == it->first) continue;
+    if (out != it) *out = std::move(*it);
+    ++out;
+  }
+  members.erase(out, members.end());
+}
+
 // nlohmann's SAX interface hands integers over as binary values, which loses the sign of "-0". The parser
 // reads through this iterator so that the handler can look at the source text around the current position.
 class TrackedIterator {
@@ -81,7 +117,7 @@ class Builder {
   }
   bool end_object() {
     // Sorting each object as it closes keeps its members hot in the cache.
-    if (canonical_) sort_members(stack_.back()->members());
+    if (canonical_) sort_members_as_before(stack_.back()->members());
     return close();
   }
   bool start_array(std::size_t) { return open(Value::array()); }
