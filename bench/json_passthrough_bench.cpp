@@ -1,5 +1,6 @@
-// Pass-through JSON: our strict path (SAX into a Value, canonical order, compact write) against nlohmann's
-// DOM parse plus dump of the same bytes. Prints MB/s for both and their ratio.
+// Pass-through JSON against nlohmann's DOM parse plus dump of the same bytes, measured in the same run: our
+// text path (source straight to canonical text, for answers the host passes on unread) and our value path
+// (a `Value` in canonical order, then written, for answers the host also reads). Prints MB/s and the ratios.
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json/canonical.hpp"
 #include "core/json/parse.hpp"
 #include "core/json/write.hpp"
 
@@ -77,18 +79,28 @@ double median_seconds(F&& f, int runs) {
 }
 
 void run(const char* label, const std::string& input) {
+  constexpr int kRuns = 31;
   std::size_t sink = 0;
-  const double ours = median_seconds(
+  const double text = median_seconds(
+      [&] {
+        auto out = korvel::json::canonical_text(input);
+        if (!out) std::abort();
+        sink += out->size();
+      },
+      kRuns);
+  const double value = median_seconds(
       [&] {
         auto v = korvel::json::parse_canonical(input);
         if (!v) std::abort();
         sink += korvel::json::to_text(*v).size();
       },
-      15);
-  const double dom = median_seconds([&] { sink += nlohmann::json::parse(input).dump().size(); }, 15);
+      kRuns);
+  const double dom = median_seconds([&] { sink += nlohmann::json::parse(input).dump().size(); }, kRuns);
   const double mb = static_cast<double>(input.size()) / (1024.0 * 1024.0);
-  std::printf("%-14s %6.2f MiB  ours %7.1f MB/s  nlohmann DOM %7.1f MB/s  ratio %.2f%s\n", label, mb,
-              mb / ours, mb / dom, dom / ours, sink == 0 ? "?" : "");
+  std::printf(
+      "%-14s %6.2f MiB  nlohmann DOM %7.1f MB/s  text %7.1f MB/s ratio %5.2f  value %7.1f MB/s ratio "
+      "%5.2f%s\n",
+      label, mb, mb / dom, mb / text, dom / text, mb / value, dom / value, sink == 0 ? "?" : "");
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "core/json/write.hpp"
 #include "rooms/post_room_json.hpp"
 #include "rooms/rooms_commands.hpp"
 
@@ -11,7 +10,7 @@ constexpr std::string_view kVoicePath = "room-voice";
 boost::asio::awaitable<Answer> relay(CommandContext& ctx, std::string_view path, json::Value input) {
   auto answer = co_await post_room_json(*ctx.session, path, std::move(input));
   if (!answer) co_return Answer::failure(answer.error());
-  co_return Answer::json(json::to_text(*answer));
+  co_return Answer::json(std::move(*answer));
 }
 
 }  // namespace

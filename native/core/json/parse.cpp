@@ -1,166 +1,103 @@
 #include "core/json/parse.hpp"
 
-#include <algorithm>
-#include <charconv>
-#include <clocale>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "core/json/key_order.hpp"
+#include "core/json/refusal.hpp"
+#include "core/json/scan.hpp"
+
+// GCC 12 takes the moves of a freshly built variant-holding `Value` for reads of uninitialised storage
+// (a known false positive of -Wmaybe-uninitialized with std::variant at -O2).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 namespace korvel::json {
 namespace {
 
-// nlohmann's SAX interface hands integers over as binary values, which loses the sign of "-0". The parser
-// reads through this iterator so that the handler can look at the source text around the current position.
-class TrackedIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  explicit TrackedIterator(const char** cursor) : cursor_(cursor) {}
-  reference operator*() const { return **cursor_; }
-  TrackedIterator& operator++() {
-    ++*cursor_;
-    return *this;
-  }
-  TrackedIterator operator++(int) {
-    TrackedIterator old = *this;
-    ++*cursor_;
-    return old;
-  }
-  friend bool operator==(const TrackedIterator& a, const TrackedIterator& b) {
-    return *a.cursor_ == *b.cursor_;
-  }
-
- private:
-  const char** cursor_;
-};
-
+// Builds the tree bottom-up: the members and items of every open container wait on two shared stacks and
+// move into a vector of exactly their size when it closes, so that no container grows in place.
 class Builder {
  public:
-  using json = nlohmann::json;
+  explicit Builder(bool canonical) : canonical_(canonical) {}
 
-  Builder(const char* begin, const char* const* cursor, bool canonical)
-      : begin_(begin), cursor_(cursor), canonical_(canonical) {
-    // Read as the lexer reads it, once per parse.
-    const char* point = std::localeconv()->decimal_point;
-    if (point && *point) decimal_point_ = *point;
+  void null() { put(Value()); }
+  void boolean(bool b) { put(Value::boolean(b)); }
+  void number(std::string_view text, bool integral) { put(Value::number(std::string(text), integral)); }
+  void string(std::string_view s, bool) { put(Value::string(std::string(s))); }
+  void key(std::string_view k, bool) { key_.assign(k); }
+  void start_object() { open(true, members_.size()); }
+  void start_array() { open(false, items_.size()); }
+  void end_object() {
+    const std::size_t base = close();
+    const std::size_t n = members_.size() - base;
+    Member* pending = members_.data() + base;
+    auto key_at = [&](std::size_t i) -> std::string_view { return pending[i].first; };
+    Object members;
+    // Ordering the pending members and moving them once, in order, spares the object a sort in place.
+    if (canonical_ && !detail::in_canonical_order(n, key_at)) {
+      detail::canonical_order(order_, n, key_at);
+      members.reserve(order_.size());
+      for (std::size_t i : order_)
+        members.push_back(std::move(pending[i]));
+    } else {
+      members.assign(std::make_move_iterator(pending), std::make_move_iterator(pending + n));
+    }
+    members_.resize(base);
+    put(Value::object(std::move(members)));
   }
-
-  bool null() { return put(Value()); }
-  bool boolean(bool b) { return put(Value::boolean(b)); }
-  bool number_integer(json::number_integer_t n) {
-    if (n == 0 && negative_zero()) return put(Value::number("-0", true));
-    return put_integer(n);
-  }
-  bool number_unsigned(json::number_unsigned_t n) { return put_integer(n); }
-  bool number_float(json::number_float_t, const json::string_t& lexed) {
-    // The lexer stores the current locale's decimal point in place of '.' so that strtod reads it; the
-    // desktop toolkit may have set a locale that writes a comma, and the number must keep the point it
-    // arrived with.
-    std::string text = lexed;
-    if (decimal_point_ != '.') std::replace(text.begin(), text.end(), decimal_point_, '.');
-    // Integers beyond 64 bits arrive here too; they keep their integral form.
-    const bool integral = text.find_first_of(".eE") == std::string::npos;
-    return put(Value::number(std::move(text), integral));
-  }
-  bool string(json::string_t& s) { return put(Value::string(std::move(s))); }
-  bool binary(json::binary_t&) { return false; }
-  bool start_object(std::size_t) { return open(Value::object()); }
-  bool key(json::string_t& k) {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() {
-    // Sorting each object as it closes keeps its members hot in the cache.
-    if (canonical_) sort_members(stack_.back()->members());
-    return close();
-  }
-  bool start_array(std::size_t) { return open(Value::array()); }
-  bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    error_ = e.what();
-    return false;
+  void end_array() {
+    const std::size_t base = close();
+    Array items(std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(base)),
+                std::make_move_iterator(items_.end()));
+    items_.resize(base);
+    put(Value::array(std::move(items)));
   }
 
   Value take() { return std::move(root_); }
-  const std::string& error() const { return error_; }
 
  private:
-  template <class N>
-  bool put_integer(N n) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    (void)ec;
-    return put(Value::number(std::string(buf, end), true));
-  }
+  struct Frame {
+    bool object;
+    std::size_t base;
+  };
 
-  // Called for a zero: the lexer has consumed the number and at most one character after it.
-  bool negative_zero() const {
-    const char* p = *cursor_;
-    while (p > begin_ && p[-1] != '0')
-      --p;
-    return p - 1 > begin_ && p[-2] == '-';
+  void open(bool object, std::size_t base) {
+    // The scanner refuses a level past the limit before calling here.
+    frames_[depth_] = Frame{object, base};
+    keys_[depth_] = std::move(key_);
+    ++depth_;
   }
-
-  Value* place(Value v) {
-    if (stack_.empty()) {
+  // The key under which the closing container goes into its parent, kept aside while its own keys came.
+  std::size_t close() {
+    --depth_;
+    key_ = std::move(keys_[depth_]);
+    return frames_[depth_].base;
+  }
+  void put(Value v) {
+    if (depth_ == 0) {
       root_ = std::move(v);
-      return &root_;
+    } else if (frames_[depth_ - 1].object) {
+      members_.emplace_back(std::move(key_), std::move(v));
+    } else {
+      items_.push_back(std::move(v));
     }
-    Value* top = stack_.back();
-    if (top->is_array()) {
-      top->items().push_back(std::move(v));
-      return &top->items().back();
-    }
-    top->members().emplace_back(std::move(key_), std::move(v));
-    return &top->members().back().second;
-  }
-  bool put(Value v) {
-    place(std::move(v));
-    return true;
-  }
-  bool open(Value v) {
-    if (stack_.size() >= kMaxDepth) {
-      error_ = "recursion limit exceeded: more than 127 nested levels";
-      return false;
-    }
-    stack_.push_back(place(std::move(v)));
-    return true;
-  }
-  bool close() {
-    stack_.pop_back();
-    return true;
   }
 
-  const char* begin_;
-  const char* const* cursor_;
-  char decimal_point_ = '.';
   bool canonical_;
-  Value root_;
-  std::vector<Value*> stack_;
+  std::size_t depth_ = 0;
+  Frame frames_[kMaxDepth];
+  std::string keys_[kMaxDepth];
   std::string key_;
-  std::string error_;
+  std::vector<Member> members_;
+  std::vector<std::size_t> order_;
+  Array items_;
+  Value root_;
 };
 
 Expected<Value, std::string> parse_with(std::string_view text, bool canonical) {
-  // A byte-order mark is no whitespace; nlohmann would skip it silently.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-    return fail(std::string("unexpected byte-order mark"));
-  // nlohmann ends the input at a NUL byte, which would let anything behind one pass unread. A NUL is valid
-  // nowhere in a JSON text (inside a string it must be escaped), so refusing it first changes nothing else.
-  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-    return fail("unexpected NUL byte at position " + std::to_string(nul + 1));
-  }
-  const char* cursor = text.data();
-  const char* end = text.data() + text.size();
-  Builder builder(text.data(), &cursor, canonical);
-  const bool ok = nlohmann::json::sax_parse(TrackedIterator(&cursor), TrackedIterator(&end), &builder,
-                                            nlohmann::json::input_format_t::json, true, false);
-  if (!ok) return fail(builder.error().empty() ? std::string("invalid JSON") : builder.error());
+  detail::Scanner scanner(text);
+  Builder builder(canonical);
+  if (!scanner.run(builder)) return fail(detail::refusal_text(text, scanner.error()));
   return builder.take();
 }
 

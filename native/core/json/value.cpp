@@ -1,12 +1,10 @@
 #include "core/json/value.hpp"
 
-#include <algorithm>
+#include <vector>
+
+#include "core/json/key_order.hpp"
 
 namespace korvel::json {
-namespace {
-constexpr std::size_t kInsertionSortLimit = 16;
-}  // namespace
-
 const Value* Value::find(std::string_view key) const {
   const auto& m = members();
   for (auto it = m.rbegin(); it != m.rend(); ++it) {
@@ -29,37 +27,15 @@ void canonicalize(Value& value) {
 }
 
 void sort_members(Object& members) {
-  if (members.size() < 2) return;
-  auto by_key = [](const Member& a, const Member& b) { return a.first < b.first; };
-  if (std::is_sorted(members.begin(), members.end(), by_key) &&
-      std::adjacent_find(members.begin(), members.end(), [](const Member& a, const Member& b) {
-        return a.first == b.first;
-      }) == members.end()) {
-    return;
-  }
-  if (members.size() <= kInsertionSortLimit) {
-    // Objects are mostly small: a stable insertion sort avoids stable_sort's temporary buffer.
-    for (std::size_t i = 1; i < members.size(); ++i) {
-      std::size_t j = i;
-      while (j > 0 && by_key(members[i], members[j - 1]))
-        --j;
-      if (j != i)
-        std::rotate(members.begin() + static_cast<std::ptrdiff_t>(j),
-                    members.begin() + static_cast<std::ptrdiff_t>(i),
-                    members.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-    }
-  } else {
-    std::stable_sort(members.begin(), members.end(), by_key);
-  }
-  // Of equal keys, stable sorting leaves the last occurrence last; keep that one.
-  auto out = members.begin();
-  for (auto it = members.begin(); it != members.end(); ++it) {
-    auto next = std::next(it);
-    if (next != members.end() && next->first == it->first) continue;
-    if (out != it) *out = std::move(*it);
-    ++out;
-  }
-  members.erase(out, members.end());
+  auto key_at = [&](std::size_t i) -> std::string_view { return members[i].first; };
+  if (detail::in_canonical_order(members.size(), key_at)) return;
+  std::vector<std::size_t> order;
+  detail::canonical_order(order, members.size(), key_at);
+  Object sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order)
+    sorted.push_back(std::move(members[i]));
+  members = std::move(sorted);
 }
 
 }  // namespace korvel::json

@@ -15,6 +15,10 @@
 namespace korvel::json {
 
 void write_string(std::string& out, std::string_view text);
+namespace detail {
+// `write_string` into a buffer with room for six bytes per byte of `text` and two; returns the end.
+char* write_string_to(char* w, std::string_view text);
+}  // namespace detail
 void write_integer(std::string& out, std::int64_t n);
 void write_bool(std::string& out, bool b);
 inline void write_null(std::string& out) {

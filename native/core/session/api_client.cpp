@@ -1,6 +1,7 @@
 #include "core/session/api_client.hpp"
 
 #include "core/credentials/token_jobs.hpp"
+#include "core/json/canonical.hpp"
 #include "core/json/parse.hpp"
 #include "core/records/account.hpp"
 
@@ -53,6 +54,15 @@ boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, st
   auto value = json::parse_canonical(*body);
   if (!value) co_return fail_code(errc::internal);
   co_return std::move(*value);
+}
+
+boost::asio::awaitable<Result<std::string>> read_json_text(HttpResponse& response, std::size_t cap) {
+  auto body = co_await read_body_limited(response, cap);
+  if (!body) co_return fail(std::move(body).error());
+  if (!http_status::is_success(response.status())) co_return fail(api_error_code(*body));
+  auto text = json::canonical_text(*body);
+  if (!text) co_return fail_code(errc::internal);
+  co_return std::move(*text);
 }
 
 boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::size_t cap) {

@@ -42,6 +42,8 @@ boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, H
 
 // The body read whole up to `cap`, then: 2xx parsed as one JSON value in canonical form, else the error code.
 boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, std::size_t cap);
+// The same for an answer the host passes on unread: its canonical text, written straight from the body.
+boost::asio::awaitable<Result<std::string>> read_json_text(HttpResponse& response, std::size_t cap);
 
 // A failed answer's code, from a body read up to `cap`.
 boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::size_t cap);

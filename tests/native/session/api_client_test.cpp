@@ -25,6 +25,17 @@ class ApiClientTest : public SessionTest {
     }(session.get(), std::move(path), cap, std::move(captured)));
   }
 
+  // The same through the reader for answers passed on unread.
+  std::string get_json_text(std::string path, std::size_t cap) {
+    return run([](Session* s, std::string p, std::size_t c) -> asio::awaitable<std::string> {
+      auto response = co_await send_authorized(*s, api_request(*s, "GET", p));
+      if (!response) co_return response.error().text();
+      auto text = co_await read_json_text(*response, c);
+      if (!text) co_return text.error().text();
+      co_return std::move(*text);
+    }(session.get(), std::move(path), cap));
+  }
+
   void answer(std::string path, fake::Response r) {
     server.on("GET", path, [r](const fake::Request&) { return r; });
   }
@@ -83,6 +94,33 @@ TEST_F(ApiClientTest, BodiesAreCappedBeforeTheStatusIsRead) {
     EXPECT_EQ(get_json("/capped", cap), c.expected);
   }
   EXPECT_TRUE(requests_to("/v1/other").empty());
+}
+
+TEST_F(ApiClientTest, TheTextReaderAnswersAsTheValueReaderDoes) {
+  sign_in_new_user("texts");
+  const std::size_t cap = 64;
+  const struct {
+    const char* name;
+    fake::Response response;
+    std::string expected;
+  } cases[] = {
+      {"canonical form", fake::Response::json(200, R"( {"b":1e2,"a":[{"z":true,"y":null}],"b":-0} )"),
+       R"({"a":[{"y":null,"z":true}],"b":-0})"},
+      {"escapes", fake::Response::json(200, R"(["\u00e9\/\u0001"])"), "[\"\xC3\xA9/\\u0001\"]"},
+      {"over the cap", fake::Response::json(200, "[" + std::string(cap, ' ') + "]"), "internal"},
+      {"malformed", fake::Response::json(200, R"({"a":1,})"), "internal"},
+      {"too large a number", fake::Response::json(200, "[1e400]"), "internal"},
+      {"invalid UTF-8", fake::Response::json(200, "[\"\xC3\"]"), "internal"},
+      {"trailing text", fake::Response::json(200, "{} x"), "internal"},
+      {"empty 2xx", fake::Response::empty(200), "internal"},
+      {"error code", fake::Response::error(409, "nickname_taken"), "nickname_taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer("/v1/both", c.response);
+    EXPECT_EQ(get_json_text("/both", cap), c.expected);
+    EXPECT_EQ(get_json("/both", cap), c.expected);
+  }
 }
 
 // Nothing goes out for a request the client refuses to build, and it is our fault, not the network's.
