@@ -12,6 +12,7 @@ import type {
   ChatSendArgs,
 } from "../chat/chat-api";
 import type { ChatMessage } from "../chat/chat-records";
+import type { RoomsRequest, RoomVoiceRequest } from "../rooms/rooms-records";
 import type { LoginInput, RegistrationInput } from "../shell/auth-panel-rules";
 import type { FriendAction, Friends, ProfileUpdate, SearchResult } from "../social/social-records";
 import type { User } from "../widgets/user";
@@ -71,6 +72,10 @@ export type HostCommands = WindowCommands & {
   // The name the file was saved under in the download folder.
   chat_download_file: Command<ChatDownloadArgs, string>;
 
+  // The server's room records pass through the host unread; the rooms feature reads them.
+  rooms: Command<{ input: RoomsRequest }, unknown>;
+  room_voice: Command<{ input: RoomVoiceRequest }, unknown>;
+
   "plugin:event|listen": Command<{ event: HostEventName }, number>;
   "plugin:event|unlisten": Command<{ event: HostEventName; eventId: number }, null>;
 };
@@ -116,6 +121,8 @@ const commandNameSet: Record<CommandName, true> = {
   chat_edit: true,
   chat_media: true,
   chat_download_file: true,
+  rooms: true,
+  room_voice: true,
 };
 
 export const commandNames = Object.keys(commandNameSet) as CommandName[];
@@ -132,8 +139,6 @@ export const untypedCommands = [
   "list_audio_outputs",
   "open_audio_output",
   "personal_call",
-  "room_voice",
-  "rooms",
   "screen_frame",
   "set_handset_call",
   "stop_screen",

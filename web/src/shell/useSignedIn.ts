@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 
 import { ChatStore } from "../chat/chat-store";
 import { SignedInSession } from "../core/signed-in-session";
+import { RoomsStore } from "../rooms/rooms-store";
 import { createSocialStores, type SocialStores } from "../social/social-stores";
 import { Toast } from "../widgets/toast";
 import type { User } from "../widgets/user";
@@ -13,6 +14,7 @@ export interface SignedIn {
   toast: Toast;
   social: SocialStores;
   chat: ChatStore;
+  rooms: RoomsStore;
 }
 
 // Builds the signed-in tree's stores once, runs them while the tree is mounted and disposes of them when it
@@ -23,20 +25,28 @@ export function useSignedIn(initial: User, onExpired: () => void): SignedIn {
     const session = new SignedInSession();
     const toast = new Toast();
     const social = createSocialStores(initial, session, toast);
-    return { session, toast, social, chat: new ChatStore(session, social.roster) };
+    return {
+      session,
+      toast,
+      social,
+      chat: new ChatStore(session, social.roster),
+      rooms: new RoomsStore(session),
+    };
   });
 
   useEffect(() => signedIn.session.onExpired(onExpired), [signedIn, onExpired]);
 
   useEffect(() => {
-    const { session, toast, social, chat } = signedIn;
+    const { session, toast, social, chat, rooms } = signedIn;
     session.start();
     social.start();
     chat.start();
+    rooms.start();
     return () => {
       session.end();
       social.dispose();
       chat.dispose();
+      rooms.dispose();
       toast.dispose();
     };
   }, [signedIn]);
