@@ -274,3 +274,22 @@ export class ChannelChatStore extends FeatureStore<ChannelChatState> {
     });
   }
 }
+
+const READ_ONLY_HINT = "Только чтение для участников";
+
+// The hint above the text box: the channel's rule or wait, then the length once it nears the limit.
+export function composeHint(
+  state: Pick<ChannelChatState, "waitUntil" | "now" | "draft">,
+  channel: Channel,
+): string {
+  const wait = waitSeconds(state);
+  const rule = channel.read_only
+    ? READ_ONLY_HINT
+    : wait > 0
+      ? `Отправить через ${wait} с`
+      : channel.slowmode > 0
+        ? `Пауза между сообщениями · ${channel.slowmode} с`
+        : "";
+  const count = state.draft.length >= COUNT_FROM ? `${state.draft.length}/${MESSAGE_MAX}` : "";
+  return `${rule} ${count}`.trim();
+}
