@@ -67,11 +67,12 @@ const box = () => screen.getByLabelText<HTMLTextAreaElement>("Сообщение
 const sendButton = () => screen.getByRole<HTMLButtonElement>("button", { name: "Отправить в канал" });
 const hint = () => document.querySelector(".compose-hint")?.textContent ?? "";
 const texts = () => [...document.querySelectorAll(".channel-message p")].map((one) => one.textContent);
+type SendInput = Extract<RoomsRequest, { action: "send" }>;
 const sends = () =>
   bridge
     .callsOf("rooms")
     .map((call) => call.input)
-    .filter((input): input is Extract<RoomsRequest, { action: "send" }> => input.action === "send");
+    .filter((input): input is SendInput => input.action === "send");
 
 async function typeAndSend(text: string) {
   fireEvent.change(box(), { target: { value: text } });
@@ -92,7 +93,7 @@ describe("ChannelChat sending", () => {
     expect(box().value).toBe("  привет  ");
     await typeAndSend("привет");
     await typeAndSend("привет!");
-    const [first, second, third] = sends();
+    const [first, second, third] = sends() as [SendInput, SendInput, SendInput];
     expect(first).toMatchObject({ channel_id: "channel-1", text: "привет" });
     expect(second.nonce).toBe(first.nonce);
     expect(third.nonce).not.toBe(first.nonce);

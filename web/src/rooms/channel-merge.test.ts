@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { page } from "../test/rooms";
+import { message, page } from "../test/rooms";
 import { mergeChannelPage, type ChannelHistory, type PageKind, type ScrollIntent } from "./channel-merge";
 import type { ChannelPage } from "./rooms-records";
 
@@ -139,16 +139,12 @@ describe("mergeChannelPage", () => {
   it("replaces a known message with the page's copy and keeps the order by id", () => {
     const start = held([1, 3], false);
     const update: ChannelPage = {
-      messages: [
-        { ...start.messages[1], text: "исправлено" },
-        page([2], false).messages[0],
-        page([4], false).messages[0],
-      ],
+      messages: [{ ...message(3), text: "исправлено" }, message(2), message(4)],
       more: false,
     };
     const merged = mergeChannelPage(start, update, "send", false);
     expect(ids(merged.history)).toEqual([1, 2, 3, 4]);
-    expect(merged.history.messages[2].text).toBe("исправлено");
+    expect(merged.history.messages[2]?.text).toBe("исправлено");
   });
 
   it("hands back the held history itself when nothing changes, so nothing renders", () => {

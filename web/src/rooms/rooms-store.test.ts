@@ -3,11 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../test/fake-bridge";
 import { channel, flush, room, roomsRun, roomsState, type RoomsRun } from "../test/rooms";
 import { installVisibility, setVisibility } from "../test/visibility";
-import type { RoomsMutation } from "./rooms-records";
+import type { Channel, RoomsMutation } from "./rooms-records";
 import { PRESENCE_MS, ROOMS_SHOWN_MS, ROOMS_UNSHOWN_MS } from "./rooms-store";
 import { ROOMS_SYNC_FAILED, roomErrorMessage } from "./room-texts";
 
 installVisibility();
+
+const settingsOf = (one: Channel): Omit<Channel, "id"> => {
+  const settings: Partial<Channel> = { ...one };
+  delete settings.id;
+  return settings as Omit<Channel, "id">;
+};
 
 const general = channel("channel-1");
 const lobby = channel("channel-2", { kind: "voice", name: "Лобби" });
@@ -129,7 +135,8 @@ describe("RoomsStore changes", () => {
 
   const made = room("room-9", [channel("channel-9")], { name: "Штаб" });
   const renamedByServer = room("room-9", [channel("channel-9")], { name: "Штаб 2" });
-  const withNew = room("room-1", [lobby, general, channel("channel-7", { name: "новости" })]);
+  const news = channel("channel-7", { name: "новости" });
+  const withNew = room("room-1", [lobby, general, news]);
 
   interface Move {
     name: string;
@@ -177,14 +184,14 @@ describe("RoomsStore changes", () => {
     },
     {
       name: "create_channel selects the new channel of that name",
-      request: { action: "create_channel", room_id: "room-1", ...withNew.channels[2] },
+      request: { action: "create_channel", room_id: "room-1", ...settingsOf(news) },
       answer: roomsState([withNew]),
       from: ["room-1", "channel-1"],
       to: ["room-1", "channel-7"],
     },
     {
       name: "create_channel keeps the selection when no new channel has that name",
-      request: { action: "create_channel", room_id: "room-1", ...withNew.channels[2], name: "другое" },
+      request: { action: "create_channel", room_id: "room-1", ...settingsOf(news), name: "другое" },
       answer: roomsState([withNew]),
       from: ["room-1", "channel-2"],
       to: ["room-1", "channel-2"],
