@@ -5,6 +5,12 @@ import type { ChatStore } from "../chat/chat-store";
 import { Conversation } from "../chat/Conversation";
 import type { SignedInSession } from "../core/signed-in-session";
 import { useStore } from "../core/store";
+import { ChannelPane } from "../rooms/ChannelPane";
+import { RoomList } from "../rooms/RoomList";
+import type { RoomTimes } from "../rooms/room-order";
+import type { RoomsStore } from "../rooms/rooms-store";
+import { useRooms } from "../rooms/useRooms";
+import { voiceIdle } from "../rooms/voice-view";
 import { FriendCard } from "../social/FriendCard";
 import { FriendsPanel } from "../social/FriendsPanel";
 import { FriendsRoster } from "../social/FriendsRoster";
@@ -32,6 +38,7 @@ export interface HomeProps {
   toast: Toast;
   social: SocialStores;
   chat: ChatStore;
+  rooms: RoomsStore;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
@@ -42,9 +49,23 @@ const selectMe = (roster: Roster) => roster.me;
 const selectPeople = (roster: Roster) => roster.people;
 const selectSyncError = (roster: Roster) => roster.syncError;
 
+// Until visits are recorded, every room counts as never visited and keeps the server's order.
+const NO_VISITS: RoomTimes = {};
+const nothing = () => {};
+
 // The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
 // meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
-export function Home({ session, toast, social, chat, notice, dismiss, signingOut, onLogout }: HomeProps) {
+export function Home({
+  session,
+  toast,
+  social,
+  chat,
+  rooms,
+  notice,
+  dismiss,
+  signingOut,
+  onLogout,
+}: HomeProps) {
   const { roster, profile, search, actions } = social;
   const [pane, setPane] = useState<Pane>("home");
   const [friendCard, setFriendCard] = useState("");
@@ -62,6 +83,8 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
   const recentShown = pane === "chats" || pane === "home";
   useEffect(() => chat.setVisible(recentShown), [chat, recentShown]);
   // A chat with somebody who is no friend any more is not shown.
+  const roomsState = useRooms(rooms, pane === "rooms");
+  const shownRoom = pane === "rooms" ? roomsState.room : undefined;
   const openPeer = pane === "chats" ? people.friends.find((friend) => friend.id === openChat) : undefined;
 
   // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
@@ -81,6 +104,7 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
   // press of a section returns to its map.
   const navigate = (key: NavKey) => {
     if (key === "chats") setOpenChat("");
+    if (key === "rooms") rooms.open("");
     setFriendCard("");
     switchPane(key);
   };
@@ -111,10 +135,14 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
   // Each section's list in the rail, by pane.
   const railLists: Partial<Record<Pane, ReactNode>> = {
     chats: <ChatList model={chat} active={openChat} open={openChatWith} find={findFriend} />,
+    rooms: <RoomList model={rooms} voice={voiceIdle} me={me} friends={people.friends} times={NO_VISITS} />,
     friends: <FriendsRoster roster={roster} find={findFriend} visit={visitFriend} />,
   };
   // Waiting items per rail section: room invitations, incoming friend requests.
-  const counters: Partial<Record<NavKey, number>> = { friends: people.incoming.length };
+  const counters: Partial<Record<NavKey, number>> = {
+    rooms: roomsState.invites.length,
+    friends: people.incoming.length,
+  };
   // A sign-out would cut off a save or a friend action half way.
   const signOutBlocked = signingOut || saving || working !== "";
 
@@ -135,6 +163,18 @@ export function Home({ session, toast, social, chat, notice, dismiss, signingOut
           <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
         ) : (
           syncError !== "" && <WarningBar text={syncError} action="Повторить" onAction={roster.refresh} />
+        )}
+        {shownRoom && (
+          <ChannelPane
+            key={shownRoom.id}
+            model={rooms}
+            room={shownRoom}
+            me={me}
+            voice={voiceIdle}
+            personalBusy={false}
+            friends={people.friends}
+            onSent={nothing}
+          />
         )}
         {openPeer && (
           <Conversation
