@@ -13,6 +13,7 @@ import type {
 } from "../chat/chat-api";
 import type { CallRequest } from "../calls/call-records";
 import type { ChatMessage } from "../chat/chat-records";
+import type { RoomsRequest, RoomVoiceRequest } from "../rooms/rooms-records";
 import type { LoginInput, RegistrationInput } from "../shell/auth-panel-rules";
 import type { FriendAction, Friends, ProfileUpdate, SearchResult } from "../social/social-records";
 import type { User } from "../widgets/user";
@@ -74,6 +75,9 @@ export type HostCommands = WindowCommands & {
 
   // The server's call answers pass through the host unread; the call store reads them.
   personal_call: Command<{ input: CallRequest }, unknown>;
+  // The server's room records pass through the host unread; the rooms feature reads them.
+  rooms: Command<{ input: RoomsRequest }, unknown>;
+  room_voice: Command<{ input: RoomVoiceRequest }, unknown>;
 
   "plugin:event|listen": Command<{ event: HostEventName }, number>;
   "plugin:event|unlisten": Command<{ event: HostEventName; eventId: number }, null>;
@@ -136,6 +140,8 @@ const commandNameSet: Record<CommandName, true> = {
   chat_media: true,
   chat_download_file: true,
   personal_call: true,
+  rooms: true,
+  room_voice: true,
 };
 
 export const commandNames = Object.keys(commandNameSet) as CommandName[];
@@ -156,8 +162,6 @@ export const untypedCommands = [
   "install_update",
   "list_audio_outputs",
   "open_audio_output",
-  "room_voice",
-  "rooms",
   "screen_frame",
   "set_handset_call",
   "stop_screen",

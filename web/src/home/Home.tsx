@@ -8,6 +8,12 @@ import type { ChatStore } from "../chat/chat-store";
 import { Conversation } from "../chat/Conversation";
 import type { SignedInSession } from "../core/signed-in-session";
 import { useStore } from "../core/store";
+import { ChannelPane } from "../rooms/ChannelPane";
+import { RoomList } from "../rooms/RoomList";
+import type { RoomTimes } from "../rooms/room-order";
+import type { RoomsStore } from "../rooms/rooms-store";
+import { useRooms } from "../rooms/useRooms";
+import { voiceIdle } from "../rooms/voice-view";
 import { FriendCard } from "../social/FriendCard";
 import { FriendsPanel } from "../social/FriendsPanel";
 import { FriendsRoster } from "../social/FriendsRoster";
@@ -36,6 +42,7 @@ export interface HomeProps {
   social: SocialStores;
   chat: ChatStore;
   calls: PersonalCallStore;
+  rooms: RoomsStore;
   notice: string;
   dismiss: () => void;
   signingOut: boolean;
@@ -46,6 +53,10 @@ const selectMe = (roster: Roster) => roster.me;
 const selectPeople = (roster: Roster) => roster.people;
 const selectSyncError = (roster: Roster) => roster.syncError;
 
+// Until visits are recorded, every room counts as never visited and keeps the server's order.
+const NO_VISITS: RoomTimes = {};
+const nothing = () => {};
+
 // The signed-in screen: the rail, its divider and the space. This is the one place where the features' stores
 // meet: each feature's rail list, pane and callbacks are wired in here; the pieces below only lay them out.
 export function Home({
@@ -54,6 +65,7 @@ export function Home({
   social,
   chat,
   calls,
+  rooms,
   notice,
   dismiss,
   signingOut,
@@ -79,6 +91,8 @@ export function Home({
   const recentShown = pane === "chats" || pane === "home";
   useEffect(() => chat.setVisible(recentShown), [chat, recentShown]);
   // A chat with somebody who is no friend any more is not shown.
+  const roomsState = useRooms(rooms, pane === "rooms");
+  const shownRoom = pane === "rooms" ? roomsState.room : undefined;
   const openPeer = pane === "chats" ? people.friends.find((friend) => friend.id === openChat) : undefined;
 
   // A card whose friend left the roster (removed here or elsewhere) goes with them, and stays gone should
@@ -98,6 +112,7 @@ export function Home({
   // press of a section returns to its map.
   const navigate = (key: NavKey) => {
     if (key === "chats") setOpenChat("");
+    if (key === "rooms") rooms.open("");
     setFriendCard("");
     switchPane(key);
   };
@@ -128,10 +143,14 @@ export function Home({
   // Each section's list in the rail, by pane.
   const railLists: Partial<Record<Pane, ReactNode>> = {
     chats: <ChatList model={chat} active={openChat} open={openChatWith} find={findFriend} />,
+    rooms: <RoomList model={rooms} voice={voiceIdle} me={me} friends={people.friends} times={NO_VISITS} />,
     friends: <FriendsRoster roster={roster} find={findFriend} visit={visitFriend} />,
   };
   // Waiting items per rail section: room invitations, incoming friend requests.
-  const counters: Partial<Record<NavKey, number>> = { friends: people.incoming.length };
+  const counters: Partial<Record<NavKey, number>> = {
+    rooms: roomsState.invites.length,
+    friends: people.incoming.length,
+  };
   // A sign-out would cut off a save or a friend action half way.
   const signOutBlocked = signingOut || saving || working !== "";
 
@@ -153,6 +172,18 @@ export function Home({
           <WarningBar text={notice} action="Закрыть" onAction={dismiss} />
         ) : (
           syncError !== "" && <WarningBar text={syncError} action="Повторить" onAction={roster.refresh} />
+        )}
+        {shownRoom && (
+          <ChannelPane
+            key={shownRoom.id}
+            model={rooms}
+            room={shownRoom}
+            me={me}
+            voice={voiceIdle}
+            personalBusy={false}
+            friends={people.friends}
+            onSent={nothing}
+          />
         )}
         {openPeer && (
           <Conversation

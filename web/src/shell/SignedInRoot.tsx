@@ -8,7 +8,7 @@ import { useSignedIn } from "./useSignedIn";
 
 export type SignedInRootProps = Omit<
   HomeProps,
-  "social" | "chat" | "calls" | "session" | "toast" | "onLogout"
+  "social" | "chat" | "calls" | "rooms" | "session" | "toast" | "onLogout"
 > & {
   initial: User;
   onExpired: () => void;
@@ -18,7 +18,7 @@ export type SignedInRootProps = Omit<
 
 // The signed-in tree. `App` keys it by the user's id, so everything below starts anew for another user.
 export function SignedInRoot({ initial, onExpired, onLogout, ...props }: SignedInRootProps) {
-  const { session, toast, social, chat, calls } = useSignedIn(initial, onExpired);
+  const { session, toast, social, chat, calls, rooms } = useSignedIn(initial, onExpired);
   const presence = useStore(social.presence);
   // A call still up is hung up first: once `logout` has dropped the token, no "end" could reach the server.
   const signOut = useCallback(() => onLogout(() => calls.hangUpBeforeSignOut()), [onLogout, calls]);
@@ -31,6 +31,7 @@ export function SignedInRoot({ initial, onExpired, onLogout, ...props }: SignedI
         social={social}
         chat={chat}
         calls={calls}
+        rooms={rooms}
         onLogout={signOut}
       />
     </PresenceContext>

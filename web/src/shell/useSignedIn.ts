@@ -3,6 +3,7 @@ import { useEffect, useState } from "react";
 import { PersonalCallStore } from "../calls/personal-call-store";
 import { ChatStore } from "../chat/chat-store";
 import { SignedInSession } from "../core/signed-in-session";
+import { RoomsStore } from "../rooms/rooms-store";
 import { createSocialStores, type SocialStores } from "../social/social-stores";
 import { Toast } from "../widgets/toast";
 import type { User } from "../widgets/user";
@@ -15,6 +16,7 @@ export interface SignedIn {
   social: SocialStores;
   chat: ChatStore;
   calls: PersonalCallStore;
+  rooms: RoomsStore;
 }
 
 // Builds the signed-in tree's stores once, runs them while the tree is mounted and disposes of them when it
@@ -31,22 +33,25 @@ export function useSignedIn(initial: User, onExpired: () => void): SignedIn {
       social,
       chat: new ChatStore(session, social.roster),
       calls: new PersonalCallStore(session),
+      rooms: new RoomsStore(session),
     };
   });
 
   useEffect(() => signedIn.session.onExpired(onExpired), [signedIn, onExpired]);
 
   useEffect(() => {
-    const { session, toast, social, chat, calls } = signedIn;
+    const { session, toast, social, chat, calls, rooms } = signedIn;
     session.start();
     social.start();
     chat.start();
     calls.start();
+    rooms.start();
     return () => {
       session.end();
       social.dispose();
       chat.dispose();
       calls.dispose();
+      rooms.dispose();
       toast.dispose();
     };
   }, [signedIn]);
