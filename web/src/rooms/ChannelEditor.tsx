@@ -76,7 +76,7 @@ export function ChannelEditor({ model, close, room, channel, group }: ChannelEdi
             <span>{texts.name}</span>
             <input
               required
-              autoFocus
+              data-autofocus
               maxLength={roomLimits.name}
               placeholder={voice ? texts.voicePlaceholder : texts.textPlaceholder}
               value={form.name}
