@@ -49,9 +49,9 @@ describe("RosterStore start", () => {
 
   it("asks for profile and roster together, with no arguments", async () => {
     const { bridge } = await startSocial();
-    // The chat store of the same root polls its recent list beside it.
-    const chat: readonly string[] = Object.values(chatCommands);
-    const asked = bridge.calls.map((call) => call.command).filter((command) => !chat.includes(command));
+    // The chat and rooms stores of the same root poll their lists beside it.
+    const others: readonly string[] = [...Object.values(chatCommands), "rooms"];
+    const asked = bridge.calls.map((call) => call.command).filter((command) => !others.includes(command));
     expect(asked).toEqual(["get_profile", "get_friends"]);
     expect(bridge.callsOf("get_friends")).toEqual([{}]);
   });
