@@ -106,8 +106,10 @@ export class ChannelChatStore extends FeatureStore<ChannelChatState> {
 
   // The channel record and the rest may change while the chat is open (its settings edited).
   setOptions(options: ChannelChatOptions): void {
+    const before = this.#options;
     this.#options = options;
-    this.#rewait();
+    const rule = (one: ChannelChatOptions) => [one.channel.slowmode, one.owner, one.me.id].join("\n");
+    if (rule(before) !== rule(options)) this.#rewait();
   }
 
   start(): void {

@@ -1,3 +1,4 @@
+import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { SignedInSession } from "../core/signed-in-session";
@@ -7,6 +8,7 @@ import { flush, message, page } from "../test/rooms";
 import { installVisibility, setVisibility } from "../test/visibility";
 import { ChannelInbox, INBOX_MS } from "./channel-inbox";
 import type { ChannelPage } from "./rooms-records";
+import { useChannelInbox } from "./useChannelInbox";
 
 installVisibility();
 
@@ -154,5 +156,34 @@ describe("ChannelInbox loading", () => {
     setVisibility("hidden");
     vi.advanceTimersByTime(3 * INBOX_MS);
     expect(asked()).toBe(2);
+  });
+});
+
+describe("useChannelInbox", () => {
+  it("runs nothing without a channel and starts over when the joined channel changes", async () => {
+    const { result, rerender, unmount } = renderHook(
+      ({ channelId }) => useChannelInbox(session, channelId, iva.id, true),
+      { initialProps: { channelId: "" } },
+    );
+    await act(flush);
+    expect(bridge.callsOf("rooms")).toEqual([]);
+    expect(result.current).toMatchObject({ page: null, unread: 0, open: false });
+
+    rerender({ channelId: "channel-2" });
+    await act(flush);
+    await act(() => poll(page([1, 2, 3])));
+    expect(result.current).toMatchObject({
+      unread: 1,
+      page: { messages: [{ id: 1 }, { id: 2 }, { id: 3 }] },
+    });
+
+    rerender({ channelId: "channel-5" });
+    expect(result.current).toMatchObject({ page: null, unread: 0 });
+    await act(flush);
+    expect(bridge.callsOf("rooms").at(-1)).toEqual({ input: { action: "history", channel_id: "channel-5" } });
+    unmount();
+    const asked = bridge.callsOf("rooms").length;
+    vi.advanceTimersByTime(3 * INBOX_MS);
+    expect(bridge.callsOf("rooms")).toHaveLength(asked);
   });
 });

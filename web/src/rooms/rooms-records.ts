@@ -99,7 +99,8 @@ export type RoomVoiceRequest =
   | { action: "state"; room_id: string }
   | { action: "join" | "ping" | "leave"; channel_id: string; device: string };
 
-// Both at most 64 characters as the page sends them; a topic up to 512.
+// What the page sends at most: names and categories of 64 characters, topics of 512, messages of 2000; the
+// ranges of a voice channel's seats, pause and bitrate.
 export const roomLimits = {
   name: 64,
   category: 64,
