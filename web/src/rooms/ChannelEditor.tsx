@@ -76,7 +76,7 @@ export function ChannelEditor({ model, close, room, channel, group }: ChannelEdi
             <span>{texts.name}</span>
             <input
               required
-              autoFocus
+              data-autofocus
               maxLength={roomLimits.name}
               placeholder={voice ? texts.voicePlaceholder : texts.textPlaceholder}
               value={form.name}
@@ -108,32 +108,36 @@ export function ChannelEditor({ model, close, room, channel, group }: ChannelEdi
             />
           </label>
           {voice && (
-            <label className="room-field">
-              <span>{texts.userLimit}</span>
-              <input
-                type="number"
-                required
-                inputMode="numeric"
-                step={1}
-                {...channelNumberLimits.userLimit}
-                value={form.userLimit}
-                onChange={(event) => change({ userLimit: event.target.value })}
-              />
+            <div className="room-field">
+              <label className="room-field">
+                <span>{texts.userLimit}</span>
+                <input
+                  type="number"
+                  required
+                  inputMode="numeric"
+                  step={1}
+                  {...channelNumberLimits.userLimit}
+                  value={form.userLimit}
+                  onChange={(event) => change({ userLimit: event.target.value })}
+                />
+              </label>
               <small>{texts.userLimitNote}</small>
-            </label>
+            </div>
           )}
           {voice && (
-            <label className="room-field">
-              <span>{bitrateLabel(form.bitrate)}</span>
-              <input
-                type="range"
-                step={1}
-                {...channelNumberLimits.bitrate}
-                value={form.bitrate}
-                onChange={(event) => change({ bitrate: Number(event.target.value) })}
-              />
+            <div className="room-field">
+              <label className="room-field">
+                <span>{bitrateLabel(form.bitrate)}</span>
+                <input
+                  type="range"
+                  step={1}
+                  {...channelNumberLimits.bitrate}
+                  value={form.bitrate}
+                  onChange={(event) => change({ bitrate: Number(event.target.value) })}
+                />
+              </label>
               <small>{texts.bitrateNote}</small>
-            </label>
+            </div>
           )}
           <label className="room-field">
             <span>{texts.slowmode}</span>

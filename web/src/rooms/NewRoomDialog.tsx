@@ -30,7 +30,7 @@ export function NewRoomDialog({ action, busy, close }: NewRoomDialogProps) {
           <span>{texts.name}</span>
           <input
             required
-            autoFocus
+            data-autofocus
             maxLength={roomLimits.name}
             placeholder={texts.placeholder}
             value={name}

@@ -1,4 +1,4 @@
-import { useId, useRef, type ReactNode } from "react";
+import { useEffect, useId, useRef, type ReactNode } from "react";
 
 import { Icon } from "../widgets/Icon";
 import { useModalDialog } from "../widgets/useModalDialog";
@@ -13,7 +13,7 @@ export interface RoomDialogProps {
   children: ReactNode;
 }
 
-// The frame of every room dialog. Escape asks to close it and is refused while a change runs; a click beside
+// The frame of every room dialog; a field with `data-autofocus` gets the focus when it opens. Escape asks to close it and is refused while a change runs; a click beside
 // it does nothing, so a half-filled form is not lost to a stray click.
 export function RoomDialog({ title, close, busy, children }: RoomDialogProps) {
   const dialog = useRef<HTMLDialogElement>(null);
@@ -21,6 +21,11 @@ export function RoomDialog({ title, close, busy, children }: RoomDialogProps) {
     if (!busy) close();
   });
   const titleId = useId();
+  // Opening a modal dialog puts the focus on its first control, the close button; the field marked for it
+  // takes it back.
+  useEffect(() => {
+    dialog.current?.querySelector<HTMLElement>("[data-autofocus]")?.focus();
+  }, []);
   return (
     <dialog
       ref={dialog}
