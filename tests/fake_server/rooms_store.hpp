@@ -4,9 +4,9 @@
 //
 // The server's own rules, where the page leaves them open: only the owner manages a room and its channels;
 // the owner cannot leave (only delete); invitations go to the owner's friends; channel names are unique per
-// room and kind ("conflict"); a new room starts with a text and a voice channel; a history page holds `page_size`
-// messages; a send repeating a nonce of its author in that channel stores nothing; a voice place lapses
-// when no ping came for `voice_expiry`, and a user holds one place, wherever they joined last.
+// room and kind ("conflict"); a new room starts with a text and a voice channel; a history page holds
+// `page_size` messages; a send repeating a nonce of its author in that channel stores nothing; a voice place
+// lapses when no ping came for `voice_expiry`, and a user holds one place, wherever they joined last.
 
 #include <chrono>
 #include <cstddef>
