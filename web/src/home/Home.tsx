@@ -180,7 +180,7 @@ export function Home({
             room={shownRoom}
             me={me}
             voice={voiceIdle}
-            personalBusy={false}
+            personalBusy={callBusy}
             friends={people.friends}
             onSent={nothing}
           />
