@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/record_chat_media.hpp"
 #include "core/json/canonical.hpp"
 #include "core/json/parse.hpp"
 #include "core/json/write.hpp"
@@ -95,12 +96,22 @@ void run(const char* label, const std::string& input) {
         sink += korvel::json::to_text(*v).size();
       },
       kRuns);
+  // A chat answer is made canonical with its photo messages picked out in the same pass.
+  const double watched = median_seconds(
+      [&] {
+        korvel::ChatMediaWatch photos;
+        auto out = korvel::json::canonical_text(input, photos);
+        if (!out) std::abort();
+        sink += out->size() + photos.photo_ids().size();
+      },
+      kRuns);
   const double dom = median_seconds([&] { sink += nlohmann::json::parse(input).dump().size(); }, kRuns);
   const double mb = static_cast<double>(input.size()) / (1024.0 * 1024.0);
   std::printf(
-      "%-14s %6.2f MiB  nlohmann DOM %7.1f MB/s  text %7.1f MB/s ratio %5.2f  value %7.1f MB/s ratio "
-      "%5.2f%s\n",
-      label, mb, mb / dom, mb / text, dom / text, mb / value, dom / value, sink == 0 ? "?" : "");
+      "%-14s %6.2f MiB  nlohmann DOM %7.1f MB/s  text %7.1f MB/s ratio %5.2f  text with the photo watch "
+      "%7.1f MB/s ratio %5.2f  value %7.1f MB/s ratio %5.2f%s\n",
+      label, mb, mb / dom, mb / text, dom / text, mb / watched, dom / watched, mb / value, dom / value,
+      sink == 0 ? "?" : "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ boost::asio::awaitable<Answer> ChatEditCommand::run(CommandContext& ctx, ChatSta
   HttpRequest request = api_request(session, "PATCH", message_path(args.peer, args.id), edit_body(args.text));
   auto message = co_await chat_request(state, session, std::move(request), args.peer, caps::chat_send);
   if (!message) co_return Answer::failure(message.error());
-  co_return Answer::json(json::to_text(*message));
+  co_return Answer::json(std::move(*message));
 }
 
 }  // namespace korvel

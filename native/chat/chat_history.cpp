@@ -11,7 +11,7 @@ boost::asio::awaitable<Answer> ChatHistoryCommand::run(CommandContext& ctx, Chat
   HttpRequest request = api_request(session, "GET", history_path(args.peer, args.before, args.since));
   auto page = co_await chat_request(state, session, std::move(request), args.peer, caps::lists);
   if (!page) co_return Answer::failure(page.error());
-  co_return Answer::json(json::to_text(*page));
+  co_return Answer::json(std::move(*page));
 }
 
 }  // namespace korvel

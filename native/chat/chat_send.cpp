@@ -31,7 +31,7 @@ boost::asio::awaitable<Answer> ChatSendCommand::run(CommandContext& ctx, ChatSta
   request.timeout = kSendTimeout;
   auto message = co_await chat_request(state, session, std::move(request), args.peer, caps::chat_send);
   if (!message) co_return Answer::failure(message.error());
-  co_return Answer::json(json::to_text(*message));
+  co_return Answer::json(std::move(*message));
 }
 
 }  // namespace korvel

@@ -66,7 +66,7 @@ boost::asio::awaitable<Answer> ChatSendFileCommand::run(CommandContext& ctx, Cha
   request.timeout = kUploadTimeout;
   auto message = co_await chat_request(state, session, std::move(request), *peer, caps::chat_send);
   if (!message) co_return Answer::failure(message.error());
-  co_return Answer::json(json::to_text(*message));
+  co_return Answer::json(std::move(*message));
 }
 
 }  // namespace korvel

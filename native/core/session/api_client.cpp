@@ -47,19 +47,24 @@ boost::asio::awaitable<Result<HttpResponse>> send_authorized(Session& session, H
   co_return std::move(*response);
 }
 
-boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, std::size_t cap) {
+boost::asio::awaitable<Result<std::string>> read_success_body(HttpResponse& response, std::size_t cap) {
   auto body = co_await read_body_limited(response, cap);
   if (!body) co_return fail(std::move(body).error());
   if (!http_status::is_success(response.status())) co_return fail(api_error_code(*body));
+  co_return std::move(*body);
+}
+
+boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, std::size_t cap) {
+  auto body = co_await read_success_body(response, cap);
+  if (!body) co_return fail(std::move(body).error());
   auto value = json::parse_canonical(*body);
   if (!value) co_return fail_code(errc::internal);
   co_return std::move(*value);
 }
 
 boost::asio::awaitable<Result<std::string>> read_json_text(HttpResponse& response, std::size_t cap) {
-  auto body = co_await read_body_limited(response, cap);
+  auto body = co_await read_success_body(response, cap);
   if (!body) co_return fail(std::move(body).error());
-  if (!http_status::is_success(response.status())) co_return fail(api_error_code(*body));
   auto text = json::canonical_text(*body);
   if (!text) co_return fail_code(errc::internal);
   co_return std::move(*text);

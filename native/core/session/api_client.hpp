@@ -45,6 +45,10 @@ boost::asio::awaitable<Result<json::Value>> read_json(HttpResponse& response, st
 // The same for an answer the host passes on unread: its canonical text, written straight from the body.
 boost::asio::awaitable<Result<std::string>> read_json_text(HttpResponse& response, std::size_t cap);
 
+// A 2xx body read whole up to `cap` and left unparsed, else the error code: for readers that make the answer
+// canonical their own way (watching the same pass).
+boost::asio::awaitable<Result<std::string>> read_success_body(HttpResponse& response, std::size_t cap);
+
 // A failed answer's code, from a body read up to `cap`.
 boost::asio::awaitable<ErrorCode> read_error_code(HttpResponse& response, std::size_t cap);
 

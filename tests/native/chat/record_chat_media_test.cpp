@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/record_chat_media.hpp"
-#include "core/json/parse.hpp"
+#include "core/json/canonical.hpp"
 
 namespace korvel {
 namespace {
@@ -51,14 +51,32 @@ TEST(RecordChatMedia, TakesInThePhotoMessagesOfAPageOrOfOneMessage) {
       {"no type", R"({"id":7})", {}},
       {"a page with something else among the messages", R"({"messages":[null,7,)" + photo("6") + "]}", {6}},
       {"an array", "[" + photo("7") + "]", {}},
+      // Keys twice: the last one is the one the page gets.
+      {"an id given twice", R"({"id":1,"id":7,"media_type":"image/png"})", {7}},
+      {"a photo type replaced", R"({"media_type":"image/png","id":7,"media_type":"video/mp4"})", {}},
+      {"an id replaced by text", R"({"id":7,"media_type":"image/png","id":"7"})", {}},
+      {"an array of messages replaced by an object",
+       R"({"messages":[)" + photo("3") + R"(],"messages":{"id":1},"id":8,"media_type":"image/gif"})",
+       {8}},
+      {"an object replaced by an array of messages",
+       R"({"messages":{"id":1},"messages":[)" + photo("4") + R"(],"id":8,"media_type":"image/gif"})",
+       {4}},
+      {"a message's fields given twice", R"({"messages":[{"id":2,"media_type":"image/gif","id":5}]})", {5}},
+      // Only a message's own fields count, not those of what it holds.
+      {"the fields of a nested object",
+       R"({"messages":[{"id":5,"media":{"id":9,"media_type":"image/png"}},{"x":)" + photo("6") + "}]}",
+       {}},
+      {"a nested page", R"({"page":{"messages":[)" + photo("3") + "]}}", {}},
+      {"messages under a message", R"({"messages":[{"messages":[)" + photo("3") + R"(]}]})", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto value = json::parse_canonical(c.answer);
-    ASSERT_TRUE(value) << value.error();
+    ChatMediaWatch photos;
+    auto text = json::canonical_text(c.answer, photos);
+    ASSERT_TRUE(text) << text.error();
     Identity identity(kOther);
     identity.media_index.record({kOther, 1});
-    record_chat_media(identity, kPeer, *value);
+    photos.record(identity, kPeer);
     std::vector<MediaRef> expected{{kOther, 1}};
     for (std::int64_t id : c.recorded)
       expected.push_back({kPeer, id});
@@ -70,9 +88,9 @@ TEST(RecordChatMedia, AFullIndexDropsItsOldestEntriesForANewPage) {
   Identity identity(kOther);
   for (std::int64_t id = 1; id <= static_cast<std::int64_t>(MediaIndex::kCapacity); ++id)
     identity.media_index.record({kOther, id});
-  auto page = json::parse_canonical(R"({"messages":[)" + photo("10") + "," + photo("11") + "]}");
-  ASSERT_TRUE(page);
-  record_chat_media(identity, kPeer, *page);
+  ChatMediaWatch photos;
+  ASSERT_TRUE(json::canonical_text(R"({"messages":[)" + photo("10") + "," + photo("11") + "]}", photos));
+  photos.record(identity, kPeer);
   auto entries = identity.media_index.snapshot();
   ASSERT_EQ(entries.size(), MediaIndex::kCapacity);
   EXPECT_EQ(entries.front(), (MediaRef{kOther, 3}));
