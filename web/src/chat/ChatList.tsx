@@ -1,10 +1,11 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 
 import { useStore } from "../core/store";
-import { ArtIcon } from "../widgets/ArtIcon";
 import { AvatarFace } from "../widgets/AvatarFace";
 import { Icon } from "../widgets/Icon";
 import { RelativeTime } from "../widgets/RelativeTime";
+import { RailHead } from "../widgets/RailHead";
+import { RailSearch } from "../widgets/RailSearch";
 import { filterRows, type ChatRow } from "./chat-rows";
 import type { ChatListState, ChatStore } from "./chat-store";
 import { chatListTexts as texts } from "./chat-texts";
@@ -55,31 +56,8 @@ export function ChatList({ model, active, open, find }: ChatListProps) {
 
   return (
     <section className="chat-list" aria-label={texts.section}>
-      <div className="roster-head">
-        <h2>{texts.heading}</h2>
-        <button
-          type="button"
-          className="pixel-btn"
-          title={texts.newChat}
-          aria-label={texts.newChat}
-          onClick={find}
-        >
-          <Icon name="plus" />
-        </button>
-      </div>
-      <label className="rail-search">
-        <ArtIcon name="search" />
-        <input
-          type="search"
-          aria-label={texts.search}
-          placeholder={texts.search}
-          spellCheck={false}
-          autoComplete="off"
-          value={text}
-          onChange={(event) => setText(event.target.value)}
-          onKeyDown={onKeyDown}
-        />
-      </label>
+      <RailHead title={texts.heading} action={texts.newChat} icon={<Icon name="plus" />} onAction={find} />
+      <RailSearch label={texts.search} value={text} onChange={setText} onKeyDown={onKeyDown} />
       <div className="rail-entries" role="region" aria-label={texts.entries} ref={entries}>
         {error !== "" && (
           <div className="form-error" role="alert">

@@ -1,10 +1,11 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 
 import { useStore } from "../core/store";
-import { ArtIcon } from "../widgets/ArtIcon";
 import { Icon } from "../widgets/Icon";
 import { RelativeTime } from "../widgets/RelativeTime";
 import type { User } from "../widgets/user";
+import { RailHead } from "../widgets/RailHead";
+import { RailSearch } from "../widgets/RailSearch";
 import { ChannelList } from "./ChannelList";
 import { NewRoomDialog } from "./NewRoomDialog";
 import { orderRooms, type RoomTimes } from "./room-order";
@@ -66,31 +67,14 @@ export function RoomList({ model, voice, me, friends, times }: RoomListProps) {
 
   return (
     <section className="room-list" aria-label={texts.heading}>
-      <div className="roster-head">
-        <h2>{texts.heading}</h2>
-        <button
-          type="button"
-          className="pixel-btn room-add"
-          title={texts.create}
-          aria-label={texts.create}
-          onClick={openCreate}
-        >
-          <Icon name="attach" />
-        </button>
-      </div>
-      <label className="rail-search">
-        <ArtIcon name="search" />
-        <input
-          type="search"
-          aria-label={texts.search}
-          placeholder={texts.search}
-          spellCheck={false}
-          autoComplete="off"
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-          onKeyDown={onKeyDown}
-        />
-      </label>
+      <RailHead
+        title={texts.heading}
+        action={texts.create}
+        icon={<Icon name="attach" />}
+        onAction={openCreate}
+        className="room-add"
+      />
+      <RailSearch label={texts.search} value={search} onChange={setSearch} onKeyDown={onKeyDown} />
       <div className="rail-entries" ref={entries}>
         {invites.map((invite) => (
           <InviteCard

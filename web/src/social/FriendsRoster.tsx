@@ -4,6 +4,7 @@ import { useStore, type Readable } from "../core/store";
 import { ArtIcon } from "../widgets/ArtIcon";
 import { PersonChip } from "../widgets/PersonChip";
 import { PresenceContext, presenceText } from "../widgets/presence";
+import { RailHead } from "../widgets/RailHead";
 import { normalizeNickname } from "./nickname";
 import { filterFriends } from "./roster-filter";
 import type { Roster } from "./roster-store";
@@ -39,18 +40,12 @@ export function FriendsRoster({ roster, find, visit }: FriendsRosterProps) {
 
   return (
     <>
-      <div className="roster-head">
-        <h2>Друзья</h2>
-        <button
-          type="button"
-          className="pixel-btn"
-          title="Добавить друга по нику"
-          aria-label="Добавить друга по нику"
-          onClick={find}
-        >
-          <ArtIcon name="invite" />
-        </button>
-      </div>
+      <RailHead
+        title="Друзья"
+        action="Добавить друга по нику"
+        icon={<ArtIcon name="invite" />}
+        onAction={find}
+      />
       <input
         className="rail-search"
         type="search"
