@@ -193,7 +193,8 @@ std::function<void(PageAnswer)> BrowserSession::settle_in(std::int64_t context, 
     params += json(settle_expression(id, answer)).dump(-1, ' ', false, json::error_handler_t::replace);
     params += ",\"contextId\":" + std::to_string(context) + ",\"allowUnsafeEvalBlockedByCSP\":false}";
     gate->post([this, params = std::move(params)]() mutable {
-      if (!page_.session_id.empty()) client_.send_text("Runtime.evaluate", std::move(params), page_.session_id);
+      if (!page_.session_id.empty())
+        client_.send_text("Runtime.evaluate", std::move(params), page_.session_id);
     });
   };
 }

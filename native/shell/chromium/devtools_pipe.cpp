@@ -1,11 +1,11 @@
 #include "shell/chromium/devtools_pipe.hpp"
 
+#include <fcntl.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/write.hpp>
-#include <fcntl.h>
 
 #include <array>
 #include <csignal>

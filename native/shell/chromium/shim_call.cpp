@@ -35,7 +35,8 @@ std::optional<ShimCall> parse_shim_call(std::string_view payload) {
 }
 
 std::string shim_call_path(std::string_view command) {
-  // The route decodes the path's escapes; a literal "%" must survive that, as encodeURIComponent's "%25" does.
+  // The route decodes the path's escapes; a literal "%" must survive that, as encodeURIComponent's "%25"
+  // does.
   std::string path = "/";
   for (const char c : command) {
     if (c == '%')
