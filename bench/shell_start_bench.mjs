@@ -172,14 +172,17 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The page-side loop of `CALLS` sequential calls of `command`; its median in milliseconds.
-function callLoop(command) {
+// The page-side loop of `CALLS` sequential calls of `command`; its median in milliseconds. By the path the
+// page's bridge takes for a JSON call (the shim's call where the host gives one), or always as a request.
+function callLoop(command, asRequest = false) {
   return `(async () => {
     const times = [];
+    const shim = ${asRequest ? "undefined" : "window.__korvelHost?.call"};
     for (let i = 0; i < ${CALLS}; i++) {
       const t = performance.now();
-      const r = await fetch("http://ipc.localhost/${command}",
-                            {method: "POST", headers: {"Content-Type": "application/json"}, body: "{}"});
+      const r = shim ? await shim("${command}", "{}")
+          : await fetch("http://ipc.localhost/${command}",
+                        {method: "POST", headers: {"Content-Type": "application/json"}, body: "{}"});
       await r.text();
       times.push(performance.now() - t);
     }
@@ -211,6 +214,7 @@ async function hostRound(measureMore) {
     // alone, which tells the bridge's own share from the command's.
     out.callMs = await cdp.evaluate(sessionId, callLoop("restore_session"));
     out.shellOnlyMs = await cdp.evaluate(sessionId, callLoop("list_audio_outputs"));
+    out.requestMs = await cdp.evaluate(sessionId, callLoop("restore_session", true));
     const evals = [];
     for (let i = 0; i < CALLS; i++) {
       const t = performance.now();
@@ -289,6 +293,9 @@ console.log(
 );
 console.log(
   `                                   of which the shell alone (a refused call) ${last.shellOnlyMs.toFixed(3)} ms`,
+);
+console.log(
+  `                                   the same call as a request (the raw bodies' path) ${last.requestMs.toFixed(3)} ms`,
 );
 console.log(
   `  PSS of the process tree          host ${last.pssMiB.toFixed(1)} MiB   bare ` +

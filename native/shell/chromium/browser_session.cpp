@@ -1,11 +1,13 @@
 #include "shell/chromium/browser_session.hpp"
 
 #include <boost/asio/co_spawn.hpp>
+#include <utility>
 
 #include "shell/chromium/fulfill_params.hpp"
 #include "shell/chromium/json_fields.hpp"
 #include "shell/chromium/paused_request.hpp"
 #include "shell/chromium/post_data_filter.hpp"
+#include "shell/chromium/shim_call.hpp"
 #include "shell/host/local_page.hpp"
 #include "shell/host/origins.hpp"
 #include "shell/host/page_shim.hpp"
@@ -44,7 +46,11 @@ BrowserSession::BrowserSession(Wiring wiring, EngineRun& run)
       close_deadline_(wiring_.strand) {}
 
 void BrowserSession::start() {
-  client_.set_message_filter(kLargeMessage, [](std::string& message) { drop_lossy_post_data(message); });
+  // The entries first: the lossy copy stands before them, and cutting it first would move all of them.
+  client_.set_message_filter(kLargeMessage, [this](std::string& message) {
+    cut_entries_ = cut_post_data_entries(message);
+    drop_lossy_post_data(message);
+  });
   subscribe_browser_events();
   client_.start([this](const std::string& reason) { on_pipe_closed(reason); });
   start_deadline_.expires_after(kStartTimeout);
@@ -96,6 +102,8 @@ void BrowserSession::subscribe_page_events() {
 }
 
 void BrowserSession::on_request_paused(CdpEvent& event) {
+  // Cut out of this very message, if at all: the filter ran just before it was parsed.
+  std::vector<std::string> cut = std::exchange(cut_entries_, {});
   const json& p = event.params;
   const std::string request_id = json_string(p, "requestId");
   if (request_id.empty()) return;
@@ -115,9 +123,9 @@ void BrowserSession::on_request_paused(CdpEvent& event) {
       return;
     case RouteKind::ipc_call: {
       // Kept whole until the call is judged: its body is in it.
-      auto paused = std::make_shared<json>(std::move(event.params));
+      auto paused = std::make_shared<PausedCall>(std::move(event.params), std::move(cut));
       callers_.when_reported(
-          json_string(*paused, "networkId"),
+          json_string(paused->params, "networkId"),
           [this, paused, url = route.url](const RequestSender* sender) { serve_call(*paused, sender, url); });
       return;
     }
@@ -139,7 +147,9 @@ void BrowserSession::serve_file(const std::string& request_id, const UrlParts& u
   client_.send_text("Fetch.fulfillRequest", fulfill_params(request_id, *answer));
 }
 
-void BrowserSession::serve_call(const json& paused, const RequestSender* sender, const UrlParts& url) {
+void BrowserSession::serve_call(const PausedCall& paused_call, const RequestSender* sender,
+                                const UrlParts& url) {
+  const json& paused = paused_call.params;
   const json& request = *json_member(paused, "request");
   PageCall call;
   call.path = url.path;
@@ -147,9 +157,46 @@ void BrowserSession::serve_call(const json& paused, const RequestSender* sender,
   call.main_frame_id = page_.target_id;
   if (sender) call.sender = *sender;
   // Read only if the call passes the tables, and before serve_call returns, while `paused` is still there.
-  call.read_body = [&request] { return read_request_body(request); };
+  call.read_body = [&request, &cut = paused_call.cut] { return read_request_body(request, cut); };
   call.reply = reply_to(json_string(paused, "requestId"));
   host_.serve_call(std::move(call));
+}
+
+// The caller is named as for a request: the top frame's page world is the top frame with the document it
+// shows, and every other context (a frame's, which has the binding too) is no frame of the window.
+void BrowserSession::serve_shim_call(const json& params) {
+  auto shim_call = parse_shim_call(json_string(params, "payload"));
+  if (!shim_call) {
+    debug_line("ignored a shim call without a well-formed payload");
+    return;
+  }
+  const auto context = json_int(params, "executionContextId");
+  if (!context) return;
+  const bool main = main_world_.sent(params);
+  PageCall call;
+  call.path = shim_call_path(shim_call->command);
+  call.headers.push_back({"content-type", "application/json"});
+  if (main) call.headers.push_back({"origin", main_world_.origin()});
+  call.main_frame_id = page_.target_id;
+  call.sender = RequestSender{main ? page_.target_id : std::string(), main ? page_.frame_url : std::string()};
+  call.read_body = [body = std::move(shim_call->body)]() mutable -> Expected<std::string, std::string> {
+    return std::move(body);
+  };
+  call.reply = settle_in(*context, shim_call->id);
+  host_.serve_call(std::move(call));
+}
+
+// Settled in the context that called: a document that has gone takes its calls with it.
+std::function<void(PageAnswer)> BrowserSession::settle_in(std::int64_t context, std::uint64_t id) {
+  return [gate = wiring_.gate, this, context, id](PageAnswer answer) {
+    std::string params = "{\"expression\":";
+    params += json(settle_expression(id, answer)).dump(-1, ' ', false, json::error_handler_t::replace);
+    params += ",\"contextId\":" + std::to_string(context) + ",\"allowUnsafeEvalBlockedByCSP\":false}";
+    gate->post([this, params = std::move(params)]() mutable {
+      if (!page_.session_id.empty())
+        client_.send_text("Runtime.evaluate", std::move(params), page_.session_id);
+    });
+  };
 }
 
 // Answers may come from any command thread: the answer is encoded there, and only the sending is marshalled
@@ -249,7 +296,12 @@ void BrowserSession::on_page_crashed() {
 }
 
 void BrowserSession::on_binding_called(CdpEvent& event) {
-  if (json_string(event.params, "name") != kResizeBinding) return;
+  const std::string name = json_string(event.params, "name");
+  if (name == kCallBinding) {
+    serve_shim_call(event.params);
+    return;
+  }
+  if (name != kResizeBinding) return;
   // As for a call: only the top frame's own document, and only an app page.
   if (!main_world_.sent(event.params) || !is_local_page(page_.frame_url)) {
     debug_line("ignored a resize that the window's app page did not ask for");

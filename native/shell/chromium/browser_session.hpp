@@ -74,8 +74,14 @@ class BrowserSession final : public EngineHooks {
 
   void on_request_paused(CdpEvent& event);
   void serve_file(const std::string& request_id, const UrlParts& url, bool as_document);
-  void serve_call(const json& paused, const RequestSender* sender, const UrlParts& url);
+  struct PausedCall {
+    json params;
+    std::vector<std::string> cut;  // its body's parts, moved out of the message before parsing
+  };
+  void serve_call(const PausedCall& paused, const RequestSender* sender, const UrlParts& url);
   std::function<void(PageAnswer)> reply_to(std::string request_id);
+  void serve_shim_call(const json& binding_params);
+  std::function<void(PageAnswer)> settle_in(std::int64_t context, std::uint64_t id);
 
   void on_attached(CdpEvent& event);
   void on_target_gone(CdpEvent& event);
@@ -104,6 +110,7 @@ class BrowserSession final : public EngineHooks {
   bool closing_ = false;
   int guard_returns_ = 0;  // navigations back in a row without the app page committing in between
   std::deque<std::chrono::steady_clock::time_point> crashes_;  // the recent ones, oldest first
+  std::vector<std::string> cut_entries_;  // from the message being handled (post_data_filter.hpp)
 };
 
 }  // namespace korvel::shell::chromium

@@ -66,23 +66,20 @@ void DevtoolsClient::begin(std::string method, std::string params_text, std::str
     return;
   }
   const std::int64_t id = next_id_++;
-  std::string message;
-  message.reserve(params_text.size() + method.size() + session.size() + 64);
-  message += "{\"id\":";
-  message += std::to_string(id);
-  message += ",\"method\":";
-  message += json_quoted(method);
+  std::string head;
+  head.reserve(method.size() + session.size() + 64);
+  head += "{\"id\":";
+  head += std::to_string(id);
+  head += ",\"method\":";
+  head += json_quoted(method);
   if (!session.empty()) {
-    message += ",\"sessionId\":";
-    message += json_quoted(session);
+    head += ",\"sessionId\":";
+    head += json_quoted(session);
   }
-  message += ",\"params\":";
-  message += params_text.empty() ? std::string("{}") : params_text;
-  message += '}';
-  params_text.clear();
-  params_text.shrink_to_fit();
+  head += ",\"params\":";
+  if (params_text.empty()) params_text = "{}";
   pending_.emplace(id, Pending{std::move(session), std::move(handler)});
-  pipe_->send(std::move(message));
+  pipe_->send(std::move(head), std::move(params_text), "}");
 }
 
 DevtoolsClient::HandlerId DevtoolsClient::on(std::string method, EventHandler handler) {

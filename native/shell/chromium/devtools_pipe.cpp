@@ -1,10 +1,13 @@
 #include "shell/chromium/devtools_pipe.hpp"
 
+#include <fcntl.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/write.hpp>
+
+#include <array>
 #include <csignal>
 #include <mutex>
 #include <vector>
@@ -32,6 +35,9 @@ std::shared_ptr<DevtoolsPipe> DevtoolsPipe::create(asio::any_io_executor executo
 DevtoolsPipe::DevtoolsPipe(asio::any_io_executor executor, int write_fd, int read_fd, std::size_t max_message)
     : executor_(executor), out_(executor, write_fd), in_(executor, read_fd), max_message_(max_message) {
   ignore_sigpipe();
+  // Best effort: beyond the system's limit for an unprivileged user the pipe simply keeps its size.
+  for (const int fd : {write_fd, read_fd})
+    ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
 }
 
 DevtoolsPipe::~DevtoolsPipe() = default;
@@ -43,9 +49,13 @@ void DevtoolsPipe::start(MessageHandler on_message, CloseHandler on_close) {
 }
 
 void DevtoolsPipe::send(std::string message) {
+  send(std::move(message), {}, {});
+}
+
+void DevtoolsPipe::send(std::string head, std::string body, std::string tail) {
   if (!open_) return;
-  message.push_back('\0');
-  queue_.push_back(std::move(message));
+  tail.push_back('\0');
+  queue_.push_back({std::move(head), std::move(body), std::move(tail)});
   if (!writing_) {
     writing_ = true;
     asio::co_spawn(executor_, write_loop(shared_from_this()), asio::detached);
@@ -99,7 +109,10 @@ asio::awaitable<void> DevtoolsPipe::read_loop([[maybe_unused]] std::shared_ptr<D
 
 asio::awaitable<void> DevtoolsPipe::write_loop([[maybe_unused]] std::shared_ptr<DevtoolsPipe> self) {
   while (open_ && !queue_.empty()) {
-    auto [ec, n] = co_await asio::async_write(out_, asio::buffer(queue_.front()), kTupleAwaitable);
+    const Outgoing& next = queue_.front();
+    const std::array<asio::const_buffer, 3> parts = {asio::buffer(next.head), asio::buffer(next.body),
+                                                     asio::buffer(next.tail)};
+    auto [ec, n] = co_await asio::async_write(out_, parts, kTupleAwaitable);
     if (!open_) co_return;
     if (ec) {
       end("write failed: " + ec.message());

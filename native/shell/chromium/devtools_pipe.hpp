@@ -23,6 +23,9 @@ class DevtoolsPipe : public std::enable_shared_from_this<DevtoolsPipe> {
   // A raw 50 MiB upload arrives base64-encoded and again as a lossy text copy with escapes; a message beyond
   // this is no answer we can use and ends the pipe rather than exhausting memory.
   static constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 30;
+  // A media body is tens of MiB of base64; the default 64 KiB pipe would take one wake-up of each side per
+  // 64 KiB of it.
+  static constexpr int kPipeBytes = 1 << 20;
 
   // Takes ownership of both descriptors. All member functions run on `executor`, which must be a strand (or
   // an io_context run by one thread).
@@ -34,6 +37,8 @@ class DevtoolsPipe : public std::enable_shared_from_this<DevtoolsPipe> {
   // ends for any reason (end of file, an error, an oversized message or close()).
   void start(MessageHandler on_message, CloseHandler on_close);
   void send(std::string message);
+  // One message written from its parts as they are, so that a large body is never copied to be framed.
+  void send(std::string head, std::string body, std::string tail);
   void close();
   bool is_open() const { return open_; }
   const asio::any_io_executor& executor() const { return executor_; }
@@ -51,7 +56,12 @@ class DevtoolsPipe : public std::enable_shared_from_this<DevtoolsPipe> {
   MessageHandler on_message_;
   CloseHandler on_close_;
   std::string partial_;
-  std::deque<std::string> queue_;
+  struct Outgoing {
+    std::string head;
+    std::string body;
+    std::string tail;  // ends with the NUL
+  };
+  std::deque<Outgoing> queue_;
   bool writing_ = false;
   bool open_ = true;
 };

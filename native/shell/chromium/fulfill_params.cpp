@@ -18,8 +18,11 @@ std::string fulfill_params(std::string_view request_id, const PageAnswer& answer
   text += ",\"responseHeaders\":";
   text += headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   text += ",\"body\":\"";
-  text += base64_encode(answer.body);
-  text += "\"}";
+  const std::size_t body_at = text.size();
+  text.resize(body_at + base64_encoded_size(answer.body.size()) + 2);
+  base64_encode_into(answer.body, text.data() + body_at);
+  text[text.size() - 2] = '"';
+  text.back() = '}';
   return text;
 }
 

@@ -10,7 +10,10 @@ void MainWorld::on_created(const nlohmann::json& params, std::string_view main_f
   if (!aux || main_frame_id.empty() || json_string(*aux, "frameId") != main_frame_id) return;
   // Isolated worlds (ours or an extension's) share the frame but not the page's globals.
   if (!json_bool(*aux, "isDefault")) return;
-  if (const auto id = json_int(*context, "id")) id_ = id;
+  if (const auto id = json_int(*context, "id")) {
+    id_ = id;
+    origin_ = json_string(*context, "origin");
+  }
 }
 
 void MainWorld::on_destroyed(const nlohmann::json& params) {

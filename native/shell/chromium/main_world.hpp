@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace korvel::shell::chromium {
@@ -17,9 +18,12 @@ class MainWorld {
   void on_cleared() { id_.reset(); }                                              // executionContextsCleared
   // For the params of Runtime.bindingCalled.
   bool sent(const nlohmann::json& binding_params) const;
+  // The security origin of the top frame's page world, as its requests' Origin header names it.
+  const std::string& origin() const { return origin_; }
 
  private:
   std::optional<std::int64_t> id_;
+  std::string origin_;
 };
 
 }  // namespace korvel::shell::chromium

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/chromium/base64.hpp"
+#include "shell/chromium/post_data_filter.hpp"
 
 namespace korvel::shell::chromium {
 namespace {
@@ -45,7 +46,8 @@ std::vector<Header> lowercase_headers(const nlohmann::json& headers) {
   return out;
 }
 
-Expected<std::string, std::string> read_request_body(const nlohmann::json& request) {
+Expected<std::string, std::string> read_request_body(const nlohmann::json& request,
+                                                     const std::vector<std::string>& cut) {
   std::string body;
   const auto entries = request.find("postDataEntries");
   const auto flag = request.find("hasPostData");
@@ -54,12 +56,18 @@ Expected<std::string, std::string> read_request_body(const nlohmann::json& reque
     if (has_body) return fail(std::string("the request body was not handed over"));
     return body;
   }
+  std::size_t next_cut = 0;
   for (const auto& entry : *entries) {
     const auto bytes = entry.find("bytes");
     if (bytes == entry.end() || !bytes->is_string()) {
       return fail(std::string("a part of the request body was not handed over"));
     }
-    if (!base64_decode_append(bytes->get_ref<const std::string&>(), body)) {
+    std::string_view text = bytes->get_ref<const std::string&>();
+    if (text == kCutEntry) {
+      if (next_cut == cut.size()) return fail(std::string("a part of the request body was not handed over"));
+      text = cut[next_cut++];
+    }
+    if (!base64_decode_append(text, body)) {
       return fail(std::string("the request body was not valid base64"));
     }
   }

@@ -20,6 +20,8 @@ std::vector<Header> lowercase_headers(const nlohmann::json& headers);
 
 // The whole body of the request object of Fetch.requestPaused. Fails when the browser did not hand over all
 // of it (an entry without bytes, as for a file-backed blob), rather than passing on a truncated body.
-Expected<std::string, std::string> read_request_body(const nlohmann::json& request);
+// `cut`: the parts that cut_post_data_entries moved out of the message, in their order.
+Expected<std::string, std::string> read_request_body(const nlohmann::json& request,
+                                                     const std::vector<std::string>& cut = {});
 
 }  // namespace korvel::shell::chromium

@@ -8,6 +8,10 @@ namespace {
 
 constexpr std::string_view kKey = "\"postData\":\"";
 constexpr std::string_view kFollower = ",\"hasPostData\":true";
+constexpr std::string_view kPausedStart = "{\"method\":\"Fetch.requestPaused\"";
+// A quote cannot stand unescaped inside a JSON string, so these match only the message's own structure.
+constexpr std::string_view kFirstEntry = "\"postDataEntries\":[{\"bytes\":\"";
+constexpr std::string_view kNextEntry = "\"},{\"bytes\":\"";
 
 // The position of the quote that ends the JSON string whose text starts at `from`, or npos.
 std::size_t string_end(const std::string& text, std::size_t from) {
@@ -38,6 +42,26 @@ bool drop_lossy_post_data(std::string& message) {
     }
   }
   return false;
+}
+
+std::vector<std::string> cut_post_data_entries(std::string& message) {
+  std::vector<std::string> cut;
+  if (!message.starts_with(kPausedStart)) return cut;
+  std::size_t at = message.find(kFirstEntry);
+  if (at == std::string::npos) return cut;
+  at += kFirstEntry.size();
+  while (true) {
+    const void* hit = std::memchr(message.data() + at, '"', message.size() - at);
+    if (!hit) return cut;
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(hit) - message.data());
+    // Base64 carries no escapes; a backslash means this is not the text the browser writes.
+    if (std::memchr(message.data() + at, '\\', end - at)) return cut;
+    cut.emplace_back(message, at, end - at);
+    message.replace(at, end - at, kCutEntry);
+    at += kCutEntry.size();
+    if (std::string_view(message).substr(at, kNextEntry.size()) != kNextEntry) return cut;
+    at += kNextEntry.size();
+  }
 }
 
 }  // namespace korvel::shell::chromium

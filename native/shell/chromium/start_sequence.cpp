@@ -97,6 +97,7 @@ asio::awaitable<Expected<void, std::string>> BrowserSession::start_sequence() {
   std::vector<CdpStep> page_setup = {
       {"Page.addScriptToEvaluateOnNewDocument", {{"source", host_.shim_source()}}, session},
       {"Runtime.addBinding", {{"name", kResizeBinding}}, session},
+      {"Runtime.addBinding", {{"name", kCallBinding}}, session},
   };
   if (const auto colour = parse_colour(config_.window.background)) {
     const json rgba = {{"r", colour->r}, {"g", colour->g}, {"b", colour->b}, {"a", 1}};

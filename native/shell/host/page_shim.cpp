@@ -12,12 +12,48 @@ constexpr std::string_view kShim = R"js((() => {
   if (window.top !== window || Object.prototype.hasOwnProperty.call(window, '__korvelHost')) return;
 
   const resize = typeof window.__korvelResize === 'function' ? window.__korvelResize : null;
-  try {
-    delete window.__korvelResize;
-  } catch (_) {}
+  const callHost = typeof window.__korvelCall === 'function' ? window.__korvelCall : null;
+  for (const name of ['__korvelResize', '__korvelCall']) {
+    try {
+      delete window[name];
+    } catch (_) {}
+  }
+
+  // Calls waiting for their settlement, by number; each is settled once.
+  const waiting = new Map();
+  let lastCall = 0;
+  const bytesOf = (base64) => {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  };
+  // A small JSON call without a request: it resolves with a Response as fetch would, or rejects when the
+  // binding refuses the payload.
+  const calls = callHost ? {
+    call(command, body) {
+      return new Promise((resolve, reject) => {
+        const id = ++lastCall;
+        waiting.set(id, resolve);
+        try {
+          callHost(JSON.stringify([id, String(command), String(body)]));
+        } catch (error) {
+          waiting.delete(id);
+          reject(error);
+        }
+      });
+    },
+    settle(id, status, type, body, base64) {
+      const resolve = waiting.get(id);
+      if (!resolve) return;
+      waiting.delete(id);
+      resolve(new Response(base64 ? bytesOf(body) : body, {status, headers: {'Content-Type': type}}));
+    },
+  } : {};
 
   const listeners = new Map();
   const host = Object.freeze({
+    ...calls,
     frameless: true,
     on(event, fn) {
       if (typeof fn !== 'function') return;

@@ -11,8 +11,12 @@ namespace korvel::shell {
 // resize (with the edge's name, resize_edge.hpp); the shim takes it off the global object, so that only the
 // shim can call it.
 inline constexpr std::string_view kResizeBinding = "__korvelResize";
+// Likewise the function through which the shim's `call` sends a small JSON call, `[id, command, body]`;
+// the host answers it by the shim's `settle`.
+inline constexpr std::string_view kCallBinding = "__korvelCall";
 
-// Defines the frozen window.__korvelHost {frameless, on, off, deliver}; blocks the developer tools, reload
+// Defines the frozen window.__korvelHost {frameless, on, off, deliver, and with the call binding call and
+// settle}; blocks the developer tools, reload
 // and context-menu keys, the history keys and mouse buttons, and with `block_zoom` the zoom keys and
 // Ctrl+wheel; turns a left press within 6 px of an edge (not when maximized) into a resize.
 std::string page_shim_source(bool block_zoom);

@@ -23,6 +23,9 @@ export interface KorvelHost {
   deliver(event: string, payload: unknown): void;
   on(event: string, handler: (payload: unknown) => void): void;
   off(event: string, handler: (payload: unknown) => void): void;
+  // A small JSON call without a request, answered as fetch would answer it; absent where the host has no
+  // such path.
+  call?(command: string, body: string): Promise<Response>;
 }
 
 declare global {
@@ -64,10 +67,19 @@ async function readAnswer<T>(response: Response): Promise<T> {
   }
 }
 
+// Commands that answer raw bytes: those stay requests, which carry bytes as they are.
+const BYTE_ANSWERS: ReadonlySet<string> = new Set(["chat_media"]);
+
+function send(command: string, body: BodyInit, headers: Record<string, string>): Promise<Response> {
+  const call = host()?.call;
+  if (call && typeof body === "string" && !BYTE_ANSWERS.has(command)) return call(command, body);
+  return fetch(`${IPC_ORIGIN}/${encodeURIComponent(command)}`, { method: "POST", headers, body });
+}
+
 async function post<T>(command: string, body: BodyInit, headers: Record<string, string>): Promise<T> {
   let response: Response;
   try {
-    response = await fetch(`${IPC_ORIGIN}/${encodeURIComponent(command)}`, { method: "POST", headers, body });
+    response = await send(command, body, headers);
   } catch {
     throw TRANSPORT_FAILURE;
   }

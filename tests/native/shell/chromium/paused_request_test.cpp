@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -75,6 +76,36 @@ TEST(Base64, KnownVectorsAndEveryTailLength) {
 TEST(Base64, RefusesWhatIsNotPaddedStandardBase64) {
   for (const char* text : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Zm-v", "Zm_v", "===="}) {
     EXPECT_FALSE(base64_decode(text)) << text;
+  }
+}
+
+// A media body is encoded and decoded in slices on several threads: every slice boundary and the tail must
+// come out as one sequential pass would write them, and a bad character in any slice fails the whole.
+TEST(Base64, LargeBodiesMatchTheSequentialResult) {
+  std::string bytes;
+  std::uint32_t x = 2463534242;
+  for (std::size_t i = 0; i < (std::size_t{5} << 20) + 2; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    bytes += static_cast<char>(x & 0xFF);
+  }
+  const std::string encoded = base64_encode(bytes);
+  ASSERT_EQ(encoded.size(), base64_encoded_size(bytes.size()));
+  const std::size_t tail = bytes.size() % 3;
+  EXPECT_EQ(encoded.substr(encoded.size() - 4), base64_encode(bytes.substr(bytes.size() - tail)));
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3} << 20, bytes.size() - 7}) {
+    EXPECT_EQ(encoded.substr(at / 3 * 4, 8), base64_encode(bytes.substr(at / 3 * 3, 6))) << at;
+  }
+  EXPECT_EQ(base64_decode(encoded), bytes);
+  std::string prefixed = "kept";
+  ASSERT_TRUE(base64_decode_append(encoded, prefixed));
+  EXPECT_EQ(prefixed.substr(0, 4), "kept");
+  EXPECT_EQ(prefixed.size(), bytes.size() + 4);
+  for (const std::size_t at : {std::size_t{8}, encoded.size() / 2 + 1, encoded.size() - 5}) {
+    std::string broken = encoded;
+    broken[at] = '*';
+    EXPECT_FALSE(base64_decode(broken)) << at;
   }
 }
 

@@ -76,6 +76,22 @@ window.runChecks = async () => {
   out.frameless = !!host && host.frameless === true && Object.isFrozen(host);
   out.resizeHidden = typeof window.__korvelResize === 'undefined';
 
+  // The shim's own path for JSON calls answers as a request would, bytes included.
+  const viaShim = async (key, body) => {
+    const r = await host.call(key, body);
+    const ct = r.headers.get('Content-Type') || '';
+    if (!ct.startsWith('application/octet-stream')) return [r.status, ct, await r.text()];
+    const bytes = new Uint8Array(await r.arrayBuffer());
+    return [r.status, ct, bytes.length, bytes.every((b, i) => b === ((i * 13) & 255))];
+  };
+  out.callHidden = typeof window.__korvelCall === 'undefined';
+  out.shim = [];
+  for (const [key, body] of [['login', JSON.stringify({input: {name: 'Зари "q"'}, remember: true})],
+                             ['logout', '{}'], ['plugin:window|set_title', '{"label":"main","value":"x"}'],
+                             ['plugin:event|listen', '{}'], ['chat_media', '{}']]) {
+    out.shim.push(await viaShim(key, body));
+  }
+
   const echo = await ipc('login', JSON.stringify({input: {name: 'Зари "q"'}, remember: true}));
   out.echo = [echo.status, echo.ct, echo.text];
 
@@ -129,6 +145,12 @@ window.runChecks = async () => {
   out.fromFrame = [inFrame.status, await inFrame.text()];
   // The browser puts the resize binding into the frame too.
   if (typeof frame.contentWindow.__korvelResize === 'function') frame.contentWindow.__korvelResize('ne');
+  // And the call binding: a call through it is the frame's, refused, and settled in the frame alone.
+  const settled = [];
+  frame.contentWindow.__korvelHost = {settle: (...args) => settled.push(args.slice(0, 4))};
+  frame.contentWindow.__korvelCall(JSON.stringify([1, 'login', '{}']));
+  for (let i = 0; i < 40 && settled.length === 0; i++) await new Promise((r) => setTimeout(r, 25));
+  out.fromFrameBinding = settled;
   frame.remove();
   const worker = new Worker('/worker.js');
   out.fromWorker = await new Promise((resolve) => {
@@ -513,6 +535,14 @@ TEST(ShellIntegration, ServesGuardsAndBridgesTheRealBrowser) {
   EXPECT_EQ(c["frameless"], true);
   EXPECT_EQ(c["resizeHidden"], true);
   EXPECT_EQ(c["echo"], json({200, "application/json", R"({"input":{"name":"Зари \"q\""},"remember":true})"}));
+  EXPECT_EQ(c["callHidden"], true);
+  const std::string plain = "text/plain; charset=utf-8";
+  EXPECT_EQ(c["shim"], json({{200, "application/json", R"({"input":{"name":"Зари \"q\""},"remember":true})"},
+                             {400, plain, "offline"},
+                             {400, plain, "Command plugin:window|set_title not allowed by ACL"},
+                             {400, plain, "command listen missing required key event"},
+                             {200, "application/octet-stream", 262144, true}}));
+  EXPECT_EQ(c["fromFrameBinding"], json({{1, 400, plain, "Command login not allowed by ACL"}}));
   EXPECT_EQ(c["rawStatus"], 200);
   EXPECT_EQ(c["rawBack"], true);
   EXPECT_EQ(c["media"], true);
