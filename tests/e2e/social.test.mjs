@@ -153,7 +153,7 @@ test(
         await openFriends(a);
         // B acts on what it saw last. Right after its own 15-second poll it will not look again for a while, so
         // B's view is still the old one when A's removal has gone through.
-        await (await nextRosterPoll(b)).response();
+        await nextRosterPoll(b);
         await rosterEntry(b, ANNA).click();
         const bCard = b.getByRole("dialog", { name: "Профиль друга" });
         await bCard.getByRole("button", { name: "Удалить из друзей" }).click();

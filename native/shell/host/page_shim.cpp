@@ -5,6 +5,27 @@ namespace {
 
 // Replaced by "true" or "false" before the shim is handed to the engine.
 constexpr std::string_view kZoomSwitch = "BLOCK_ZOOM";
+// Replaced by the call watch of test builds, by nothing in the product.
+constexpr std::string_view kWatchSlot = "/*CALL_WATCH*/";
+constexpr std::string_view kEarlyWatchSlot = "/*EARLY_CALL_WATCH*/";
+#ifdef KORVEL_TEST_HOOKS
+// The end-to-end tests see every call and its answer: a call through the binding makes no request they could
+// watch. `fn(command)` may return a function that is handed a copy of the answer's Response (or null when
+// the call failed without one). A test's script may run before or after this one in a new document: before,
+// it leaves its watch as window.__korvelWatchCalls; after, it hands it to watchCalls, which returns the
+// way to stop watching.
+constexpr std::string_view kCallWatch = R"js(
+    watchCalls(fn) {
+      if (typeof fn !== 'function') return () => {};
+      watchers.add(fn);
+      return () => watchers.delete(fn);
+    },)js";
+constexpr std::string_view kEarlyCallWatch =
+    "if (typeof window.__korvelWatchCalls === 'function') watchers.add(window.__korvelWatchCalls);";
+#else
+constexpr std::string_view kCallWatch = "";
+constexpr std::string_view kEarlyCallWatch = "";
+#endif
 
 constexpr std::string_view kShim = R"js((() => {
   'use strict';
@@ -22,6 +43,19 @@ constexpr std::string_view kShim = R"js((() => {
   // Calls waiting for their settlement, by number; each is settled once.
   const waiting = new Map();
   let lastCall = 0;
+  const watchers = new Set();
+  /*EARLY_CALL_WATCH*/
+  // What each watcher wants to see of the answer: the functions they gave back for this call.
+  const watched = (command) => {
+    const seen = [];
+    for (const fn of watchers) {
+      try {
+        const see = fn(command);
+        if (typeof see === 'function') seen.push(see);
+      } catch (_) {}
+    }
+    return seen;
+  };
   const bytesOf = (base64) => {
     const text = atob(base64);
     const bytes = new Uint8Array(text.length);
@@ -34,21 +68,25 @@ constexpr std::string_view kShim = R"js((() => {
     call(command, body) {
       return new Promise((resolve, reject) => {
         const id = ++lastCall;
-        waiting.set(id, resolve);
+        const seen = watched(String(command));
+        waiting.set(id, {resolve, seen});
         try {
           callHost(JSON.stringify([id, String(command), String(body)]));
         } catch (error) {
           waiting.delete(id);
+          for (const see of seen) see(null);
           reject(error);
         }
       });
     },
     settle(id, status, type, body, base64) {
-      const resolve = waiting.get(id);
-      if (!resolve) return;
+      const pending = waiting.get(id);
+      if (!pending) return;
       waiting.delete(id);
-      resolve(new Response(base64 ? bytesOf(body) : body, {status, headers: {'Content-Type': type}}));
-    },
+      const response = new Response(base64 ? bytesOf(body) : body, {status, headers: {'Content-Type': type}});
+      for (const see of pending.seen) see(response.clone());
+      pending.resolve(response);
+    },/*CALL_WATCH*/
   } : {};
 
   const listeners = new Map();
@@ -157,6 +195,8 @@ constexpr std::string_view kShim = R"js((() => {
 std::string page_shim_source(bool block_zoom) {
   std::string source(kShim);
   source.replace(source.find(kZoomSwitch), kZoomSwitch.size(), block_zoom ? "true" : "false");
+  source.replace(source.find(kWatchSlot), kWatchSlot.size(), kCallWatch);
+  source.replace(source.find(kEarlyWatchSlot), kEarlyWatchSlot.size(), kEarlyCallWatch);
   return source;
 }
 

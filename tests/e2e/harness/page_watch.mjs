@@ -29,6 +29,23 @@ const WATCH_PAGE = `
     }
   };
 
+  // Small JSON calls go through the host's binding, which makes no request: a test build's shim shows them,
+  // to a watch handed over or, when this script runs before the shim, left where the shim looks for it.
+  const watchCall = (command) => {
+    const entry = { command, status: null };
+    window.__ipc.push(entry);
+    return async (response) => {
+      if (!response) {
+        entry.status = 0;
+        return;
+      }
+      if (response.status !== 200) entry.text = await response.text();
+      entry.status = response.status;
+    };
+  };
+  if (window.__korvelHost) window.__korvelHost.watchCalls?.(watchCall);
+  else window.__korvelWatchCalls = watchCall;
+
   // The shell's screens as they followed each other: a form shown for a moment would be missed by a test
   // that only looks at the end.
   window.__screens = [];

@@ -127,10 +127,28 @@ export async function waitWithPolls(page, locator, { ms = SYNC_MS, nudge = nudge
   }
 }
 
-// The next roster request the page sends on its own. Seen while nothing else asks for one, it is the
-// 15-second poll, so the page will not poll again for almost that long.
+// Resolves once the next roster call the page makes on its own has its answer. Seen while nothing else asks
+// for one, it is the 15-second poll, so the page will not poll again for almost that long. The call goes
+// through the host's binding, which a test build's shim lets a test watch.
 export function nextRosterPoll(page, ms = SYNC_MS) {
-  return page.waitForRequest((request) => request.url() === "http://ipc.localhost/get_friends", {
-    timeout: ms,
-  });
+  return page.evaluate(
+    (ms) =>
+      new Promise((resolve, reject) => {
+        let stop = () => {};
+        const timer = setTimeout(() => {
+          stop();
+          reject(new Error(`no roster call in ${ms} ms`));
+        }, ms);
+        stop = window.__korvelHost.watchCalls((command) =>
+          command !== "get_friends"
+            ? null
+            : () => {
+                clearTimeout(timer);
+                stop();
+                resolve();
+              },
+        );
+      }),
+    ms,
+  );
 }
