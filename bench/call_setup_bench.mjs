@@ -242,17 +242,17 @@ await withServer(
 const both = figures.setup.map((s) => Math.max(s.caller, s.callee));
 console.log(`calls: from the callee's accept to both sides receiving sound, ${figures.setup.length} calls`);
 console.log(
-  `  both      median ${median(both).toFixed(0)} ms   min ${Math.min(...both).toFixed(0)} ms   max ` +
+  `  both                     median ${median(both).toFixed(0)} ms   min ${Math.min(...both).toFixed(0)} ms   max ` +
     `${Math.max(...both).toFixed(0)} ms   (aim < ${AIM_SETUP_MS} ms)`,
 );
 for (const [side, name] of [
   ["callee", "callee"],
   ["caller", "caller"],
-  ["poll", "of which the caller's poll"],
+  ["poll", "the caller's poll alone"],
 ]) {
   const xs = figures.setup.map((s) => s[side]);
   console.log(
-    `  ${name.padEnd(9)} median ${median(xs).toFixed(0)} ms   min ${Math.min(...xs).toFixed(0)} ms   max ` +
+    `  ${name.padEnd(24)} median ${median(xs).toFixed(0)} ms   min ${Math.min(...xs).toFixed(0)} ms   max ` +
       `${Math.max(...xs).toFixed(0)} ms`,
   );
 }

@@ -168,6 +168,7 @@ test("two friends call each other and hear each other", { timeout: 200_000 }, as
             timeout: STEP_MS,
           });
           assert.equal(await barButton(a, "Включить микрофон").getAttribute("aria-pressed"), "true");
+        await shootBar(hosts, "muted");
           const silence = await waitForReceived(b, (w) => w.level < SILENCE, {
             what: "silence on the callee's side",
           });
