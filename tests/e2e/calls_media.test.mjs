@@ -11,6 +11,7 @@ import { test } from "node:test";
 import {
   heardTone,
   liveCaptures,
+  receivedAudio,
   sendsCaptureTracks,
   setEngineNoiseSuppression,
   violations,
@@ -154,7 +155,7 @@ test("two friends call each other and hear each other", { timeout: 200_000 }, as
           );
           t.diagnostic(
             `${who} hears ${tone.hz.toFixed(0)} Hz at ${tone.db.toFixed(0)} dB, level ${heard.level.toFixed(3)}, ` +
-              `${heard.packets} packets in 0.5 s`,
+              `${heard.packets} packets in 0.5 s over ${heard.streams} streams`,
           );
         }
         await shootBar(hosts, "talking");
@@ -168,12 +169,13 @@ test("two friends call each other and hear each other", { timeout: 200_000 }, as
             timeout: STEP_MS,
           });
           assert.equal(await barButton(a, "Включить микрофон").getAttribute("aria-pressed"), "true");
-        await shootBar(hosts, "muted");
-          const silence = await waitForReceived(b, (w) => w.level < SILENCE, {
-            what: "silence on the callee's side",
-          });
+          await shootBar(hosts, "muted");
+          await waitForReceived(b, (w) => w.level < SILENCE, { what: "silence on the callee's side" });
+          // The silence lasts, and packets keep coming: the microphone is muted, not the connection.
+          const silence = await receivedAudio(b);
+          assert.ok(silence.packets > 0 && silence.level < SILENCE, JSON.stringify(silence));
           t.diagnostic(
-            `muted: the callee's level ${silence.level.toFixed(4)}, ${silence.packets} packets in 0.5 s`,
+            `muted: the callee's level ${silence.level.toFixed(4)}, ${silence.packets} packets in 1 s`,
           );
           // Only the caller's direction is muted.
           await hearing(a, "the caller still hears the callee");

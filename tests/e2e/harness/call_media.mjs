@@ -99,16 +99,17 @@ export const sendsCaptureTracks = (page) =>
       .map((sender) => window.__captured.includes(sender.track)),
   );
 
-// What came in as audio over `ms` on the page's open peer connections: the packets received meanwhile and
-// the decoded sound's level (root mean square, 0 to 1), from the inbound statistics' energy and duration.
+// What came in as audio over `ms` on the page's open peer connections: the packets received meanwhile, the
+// streams they came in, and the decoded sound's level (root mean square, 0 to 1), from the inbound statistics' energy and duration.
 export function receivedAudio(page, ms = 1_000) {
   return page.evaluate(async (ms) => {
     const totals = async () => {
-      const sum = { packets: 0, energy: 0, duration: 0 };
-      for (const peer of window.__peers) {
+      const sum = { packets: 0, energy: 0, duration: 0, streams: new Map() };
+      for (const [i, peer] of window.__peers.entries()) {
         if (peer.connectionState === "closed") continue;
         (await peer.getStats()).forEach((entry) => {
           if (entry.type !== "inbound-rtp" || entry.kind !== "audio") return;
+          sum.streams.set(`${i}/${entry.id}`, entry.packetsReceived ?? 0);
           sum.packets += entry.packetsReceived ?? 0;
           sum.energy += entry.totalAudioEnergy ?? 0;
           sum.duration += entry.totalSamplesDuration ?? 0;
@@ -120,8 +121,11 @@ export function receivedAudio(page, ms = 1_000) {
     await new Promise((resolve) => setTimeout(resolve, ms));
     const after = await totals();
     const duration = after.duration - before.duration;
+    const growing = [...after.streams].filter(([id, packets]) => packets > (before.streams.get(id) ?? 0));
     return {
       packets: after.packets - before.packets,
+      // The inbound audio streams whose packets grew meanwhile.
+      streams: growing.length,
       level: duration > 0 ? Math.sqrt(Math.max(0, after.energy - before.energy) / duration) : 0,
     };
   }, ms);
