@@ -1,6 +1,7 @@
 // A personal call between two friends, each on a host of their own against one fake server, driven through
 // the page: the caller dials from the chat header, the callee's bar rings, the callee accepts or declines,
-// either side hangs up, and both bars follow the server's call with their polls.
+// either side hangs up, and both bars follow the server's call with their polls. An answered call needs its
+// media room (without one the page ends it), so the test media server runs beside the fake server.
 
 import assert from "node:assert/strict";
 import path from "node:path";
@@ -120,6 +121,6 @@ test(
           .waitFor({ timeout: POLL_MS });
         assert.equal(await callInfo(a).count(), 0);
       });
-    });
+    }, { media: true });
   },
 );

@@ -9,9 +9,12 @@ import { Child, baseEnvironment, sleep } from "./processes.mjs";
 import { binaries } from "./binaries.mjs";
 
 // `media`: a started test media server (media_server.mjs) whose address and key the joins hand out.
-export async function startFakeServer({ certDir, invites = 2, media }) {
+// `ringSeconds`: how long a call rings unanswered before it ends with "no_answer" (the server's own default
+// when not given).
+export async function startFakeServer({ certDir, invites = 2, media, ringSeconds }) {
   const args = ["--cert-dir", certDir, "--invites", String(invites)];
   if (media) args.push("--media-url", media.url, "--media-key-file", media.keyFile);
+  if (ringSeconds !== undefined) args.push("--ring-seconds", String(ringSeconds));
   const child = new Child("korvel-fake-server", binaries().fakeServer, args, baseEnvironment());
   const listening = await child.waitForLine((l) => l.startsWith("listening "), 20_000);
   const url = listening.slice("listening ".length).trim();

@@ -9,14 +9,15 @@ import { startMediaServer } from "./media_server.mjs";
 let counter = 0;
 
 // Runs `body({server, dir, startHost, media})`; every host and the servers are stopped afterwards, passed or
-// failed. With `media`, a test media server runs beside the fake server, which hands out its address.
-export async function withServer(t, body, { invites = 3, media: withMedia = false } = {}) {
+// failed. With `media`, a test media server runs beside the fake server, which hands out its address;
+// `ringSeconds` goes to the fake server.
+export async function withServer(t, body, { invites = 3, media: withMedia = false, ringSeconds } = {}) {
   const dir = scratchDir(String(++counter));
   const certDir = path.join(dir, "ca");
   const media = withMedia ? await startMediaServer({ certDir }) : undefined;
   let server;
   try {
-    server = await startFakeServer({ certDir, invites, media });
+    server = await startFakeServer({ certDir, invites, media, ringSeconds });
   } catch (error) {
     await media?.stop();
     throw error;
