@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { createRef } from "react";
 import { describe, expect, it, vi } from "vitest";
 
+import { idleMedia } from "../test/idle-call-media";
 import { lev } from "../test/people";
 import type { CallMedia } from "./call-media-contract";
 import type { PersonalCall } from "./call-records";
@@ -12,18 +13,10 @@ const CALL_ID = "5d2c1b0a-9f8e-4d7c-8b6a-5f4e3d2c1b0a";
 
 // A media side in the state a test names, with its actions recorded.
 const fakeMedia = (state: Partial<CallMedia> = {}): CallMedia => ({
-  ready: false,
-  needsInput: false,
-  input: null,
-  room: null,
-  muted: false,
-  blocked: false,
-  muting: false,
-  pendingDevice: null,
+  ...idleMedia(createRef<HTMLAudioElement>()),
   mute: vi.fn(),
   reopen: vi.fn(),
   play: vi.fn(),
-  audio: createRef<HTMLAudioElement>(),
   ...state,
 });
 
