@@ -1,6 +1,6 @@
 // A media side that never starts: the call is signalling only, so the tests of the signalling and its wiring
 // are not steered by a microphone or a media room.
-import { useMemo, useRef, type ReactNode, type RefObject } from "react";
+import { createRef, useState, type ReactNode, type RefObject } from "react";
 
 import type { CallMedia, UseCallMedia } from "../calls/call-media-contract";
 
@@ -21,8 +21,8 @@ export const idleMedia = (audio: RefObject<HTMLAudioElement | null>): CallMedia 
 });
 
 export const useCallMedia: UseCallMedia = () => {
-  const audio = useRef<HTMLAudioElement | null>(null);
-  return useMemo(() => idleMedia(audio), []);
+  const [media] = useState(() => idleMedia(createRef<HTMLAudioElement>()));
+  return media;
 };
 
 export const CallMicrophone: (props: { media: CallMedia }) => ReactNode = () => null;
