@@ -9,8 +9,13 @@
 namespace korvel {
 
 HttpResponse::HttpResponse(std::shared_ptr<http_detail::CurlEngine> engine,
-                           std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head)
-    : engine_(std::move(engine)), transfer_(std::move(transfer)), head_(std::move(head)) {}
+                           std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head,
+                           std::string early, bool whole)
+    : engine_(std::move(engine)),
+      transfer_(std::move(transfer)),
+      head_(std::move(head)),
+      early_(std::move(early)),
+      whole_(whole) {}
 
 HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
   if (this != &other) {
@@ -18,6 +23,8 @@ HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
     engine_ = std::move(other.engine_);
     transfer_ = std::move(other.transfer_);
     head_ = std::move(other.head_);
+    early_ = std::move(other.early_);
+    whole_ = std::exchange(other.whole_, false);
   }
   return *this;
 }
@@ -27,6 +34,8 @@ HttpResponse::~HttpResponse() {
 }
 
 void HttpResponse::abort() {
+  early_.clear();
+  whole_ = false;
   if (transfer_) engine_->abort(std::move(transfer_));
   transfer_.reset();
 }
@@ -34,17 +43,25 @@ void HttpResponse::abort() {
 HttpResponse HttpResponse::make(std::shared_ptr<http_detail::CurlEngine> engine,
                                 std::shared_ptr<http_detail::Transfer> transfer) {
   ResponseHead head = transfer->head();
-  return HttpResponse(std::move(engine), std::move(transfer), std::move(head));
+  auto early = transfer->take_early_body();
+  // A finished transfer has nothing left to give up: dropping it spares the engine a hand-off.
+  if (early.whole) transfer.reset();
+  return HttpResponse(std::move(engine), std::move(transfer), std::move(head), std::move(early.bytes),
+                      early.whole);
 }
 
 namespace {
+
+asio::awaitable<BodyChunk> at_hand(BodyChunk chunk) {
+  co_return chunk;
+}
 
 asio::awaitable<BodyChunk> next_chunk_of(std::shared_ptr<http_detail::CurlEngine> engine,
                                          std::shared_ptr<http_detail::Transfer> transfer) {
   if (!transfer) co_return fail(TransportError{TransportError::Kind::closed, "the response was given up"});
   // A named initiation: GCC 12 mishandles a capturing lambda temporary inside a co_await expression.
   auto ask = [&](auto handler) {
-    engine->next_chunk(transfer, http_detail::Completion<BodyChunk>(std::move(handler), engine->strand()));
+    engine->next_chunk(transfer, http_detail::Completion<BodyChunk>(std::move(handler), engine->callers()));
   };
   BodyChunk chunk = co_await asio::async_initiate<decltype(asio::use_awaitable), void(BodyChunk)>(
       std::move(ask), asio::use_awaitable);
@@ -55,6 +72,8 @@ asio::awaitable<BodyChunk> next_chunk_of(std::shared_ptr<http_detail::CurlEngine
 
 asio::awaitable<BodyChunk> HttpResponse::next_chunk() {
   // Not a coroutine itself: what it needs is taken now, so the task does not depend on this object.
+  if (!early_.empty()) return at_hand(std::optional<std::string>(std::exchange(early_, {})));
+  if (whole_) return at_hand(std::optional<std::string>());
   return next_chunk_of(engine_, transfer_);
 }
 

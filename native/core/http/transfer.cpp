@@ -137,6 +137,7 @@ void Transfer::give_up(TransportError why) {
 
 void Transfer::abandon() {
   close_easy();
+  head_due_ = false;
   on_head_.reset();
   consumer_.reset();
 }
@@ -144,11 +145,25 @@ void Transfer::abandon() {
 void Transfer::end(std::optional<TransportError> failure) {
   ended_ = true;
   failure_ = std::move(failure);
+  if (head_due_) {
+    // The head is an answer even when the body then broke off: that shows when the body is read.
+    deliver_head();
+    return;
+  }
   if (on_head_) {
     on_head_.complete(failure_.value_or(TransportError{Kind::broken, "the answer ended before its head"}));
     return;
   }
   serve_consumer();
+}
+
+void Transfer::deliver_head() {
+  if (!head_due_) return;
+  head_due_ = false;
+  // Held-back bytes stay here: handing them out must also let the transport go on, which serve_consumer does.
+  if (!paused_) early_.bytes = std::exchange(pending_, {});
+  early_.whole = ended_ && !failure_ && pending_.empty();
+  on_head_.complete(std::nullopt);
 }
 
 void Transfer::next_chunk(Completion<BodyChunk> consumer) {
@@ -184,9 +199,9 @@ void Transfer::serve_consumer() {
 size_t Transfer::on_header(char* data, size_t size, size_t count, void* self_ptr) {
   auto* self = static_cast<Transfer*>(self_ptr);
   size_t n = size * count;
-  if (self->head_parser_.feed(std::string_view(data, n)) && self->on_head_) {
+  if (self->head_parser_.feed(std::string_view(data, n)) && self->on_head_ && !self->head_due_) {
     self->head_ = self->head_parser_.take();
-    self->on_head_.complete(std::nullopt);
+    self->head_due_ = true;
   }
   return n;
 }
