@@ -110,8 +110,9 @@ void CurlEngine::abort(std::shared_ptr<Transfer> transfer) {
 }
 
 void CurlEngine::next_chunk(std::shared_ptr<Transfer> transfer, Completion<BodyChunk> consumer) {
-  asio::post(loop_, [t = std::move(transfer), c = std::move(consumer),
-                       self = shared_from_this()]() mutable { t->next_chunk(std::move(c)); });
+  asio::post(loop_, [t = std::move(transfer), c = std::move(consumer), self = shared_from_this()]() mutable {
+    t->next_chunk(std::move(c));
+  });
 }
 
 void CurlEngine::shutdown() {

@@ -1,6 +1,7 @@
 #pragma once
 // The transport's own thread: one event loop that runs nothing but the engine's handlers, so that a socket
-// that turns ready is served at once instead of queueing behind command tasks, and the engine needs no strand.
+// that turns ready is served at once instead of queueing behind command tasks, and the engine needs no
+// strand.
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
