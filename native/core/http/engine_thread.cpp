@@ -1,5 +1,7 @@
 #include "core/http/engine_thread.hpp"
 
+#include <pthread.h>
+
 #include <exception>
 #include <thread>
 
@@ -12,6 +14,7 @@ Expected<EngineThread, std::string> EngineThread::start() {
     // The thread holds the loop itself: it is torn down there, after its last handler, wherever the engine
     // that owned it was destroyed.
     std::thread([loop = std::move(loop)] {
+      pthread_setname_np(pthread_self(), "korvel-http");
       for (;;) {
         try {
           loop->run();
