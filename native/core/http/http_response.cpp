@@ -9,13 +9,8 @@
 namespace korvel {
 
 HttpResponse::HttpResponse(std::shared_ptr<http_detail::CurlEngine> engine,
-                           std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head,
-                           std::string early, bool whole)
-    : engine_(std::move(engine)),
-      transfer_(std::move(transfer)),
-      head_(std::move(head)),
-      early_(std::move(early)),
-      whole_(whole) {}
+                           std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head)
+    : engine_(std::move(engine)), transfer_(std::move(transfer)), head_(std::move(head)) {}
 
 HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
   if (this != &other) {
@@ -23,8 +18,6 @@ HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
     engine_ = std::move(other.engine_);
     transfer_ = std::move(other.transfer_);
     head_ = std::move(other.head_);
-    early_ = std::move(other.early_);
-    whole_ = std::exchange(other.whole_, false);
   }
   return *this;
 }
@@ -34,20 +27,15 @@ HttpResponse::~HttpResponse() {
 }
 
 void HttpResponse::abort() {
-  early_.clear();
-  whole_ = false;
-  if (transfer_) engine_->abort(std::move(transfer_));
+  // A transfer whose body came whole with its head is done already: there is nothing to give up.
+  if (transfer_ && !transfer_->early_body_whole()) engine_->abort(std::move(transfer_));
   transfer_.reset();
 }
 
 HttpResponse HttpResponse::make(std::shared_ptr<http_detail::CurlEngine> engine,
                                 std::shared_ptr<http_detail::Transfer> transfer) {
   ResponseHead head = transfer->head();
-  auto early = transfer->take_early_body();
-  // A finished transfer has nothing left to give up: dropping it spares the engine a hand-off.
-  if (early.whole) transfer.reset();
-  return HttpResponse(std::move(engine), std::move(transfer), std::move(head), std::move(early.bytes),
-                      early.whole);
+  return HttpResponse(std::move(engine), std::move(transfer), std::move(head));
 }
 
 namespace {
@@ -71,9 +59,13 @@ asio::awaitable<BodyChunk> next_chunk_of(std::shared_ptr<http_detail::CurlEngine
 }  // namespace
 
 asio::awaitable<BodyChunk> HttpResponse::next_chunk() {
-  // Not a coroutine itself: what it needs is taken now, so the task does not depend on this object.
-  if (!early_.empty()) return at_hand(std::optional<std::string>(std::exchange(early_, {})));
-  if (whole_) return at_hand(std::optional<std::string>());
+  // Not a coroutine itself: what it needs is taken now, so the task does not depend on this object. What
+  // came with the head is read first, and without a hand-off.
+  if (transfer_) {
+    if (auto early = transfer_->take_early_bytes())
+      return at_hand(std::optional<std::string>(std::move(*early)));
+    if (transfer_->early_body_whole()) return at_hand(std::optional<std::string>());
+  }
   return next_chunk_of(engine_, transfer_);
 }
 

@@ -51,16 +51,11 @@ class HttpResponse {
 
  private:
   HttpResponse(std::shared_ptr<http_detail::CurlEngine> engine,
-               std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head, std::string early,
-               bool whole);
+               std::shared_ptr<http_detail::Transfer> transfer, ResponseHead head);
 
   std::shared_ptr<http_detail::CurlEngine> engine_;
-  std::shared_ptr<http_detail::Transfer> transfer_;  // none once the body is all here, or given up
+  std::shared_ptr<http_detail::Transfer> transfer_;
   ResponseHead head_;
-  // Body bytes that came with the head, read before anything is asked of the engine; `whole_` when they are
-  // all of it, so that reading a small answer needs no hand-off at all.
-  std::string early_;
-  bool whole_ = false;
 };
 
 }  // namespace korvel

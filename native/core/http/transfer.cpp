@@ -161,9 +161,14 @@ void Transfer::deliver_head() {
   if (!head_due_) return;
   head_due_ = false;
   // Held-back bytes stay here: handing them out must also let the transport go on, which serve_consumer does.
-  if (!paused_) early_.bytes = std::exchange(pending_, {});
-  early_.whole = ended_ && !failure_ && pending_.empty();
+  if (!paused_) early_bytes_ = std::exchange(pending_, {});
+  early_whole_ = ended_ && !failure_ && pending_.empty();
   on_head_.complete(std::nullopt);
+}
+
+std::optional<std::string> Transfer::take_early_bytes() {
+  if (early_bytes_.empty()) return std::nullopt;
+  return std::exchange(early_bytes_, {});
 }
 
 void Transfer::next_chunk(Completion<BodyChunk> consumer) {

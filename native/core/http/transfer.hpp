@@ -24,12 +24,6 @@ class TrustStore;
 // Nothing: the head is in. Otherwise why no answer came.
 using HeadResult = std::optional<TransportError>;
 
-// The body bytes that had arrived by the time the head was handed on; `whole` when they are all of it.
-struct EarlyBody {
-  std::string bytes;
-  bool whole = false;
-};
-
 class Transfer {
  public:
   Transfer(HttpRequest request, Completion<HeadResult> on_head);
@@ -56,9 +50,11 @@ class Transfer {
   // Hands over what has arrived, or keeps `consumer` until something does.
   void next_chunk(Completion<BodyChunk> consumer);
 
-  // For the waiting task once resumed: the engine no longer touches them.
+  // For the task that got the head: the engine no longer touches these. The body bytes that had arrived by
+  // then, once; and whether they were all of it, the transfer done.
   const ResponseHead& head() const { return head_; }
-  EarlyBody take_early_body() { return std::move(early_); }
+  std::optional<std::string> take_early_bytes();
+  bool early_body_whole() const { return early_whole_; }
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);
@@ -76,7 +72,8 @@ class Transfer {
   ResponseHeadParser head_parser_;
   ResponseHead head_;
   bool head_due_ = false;  // in, not yet handed on
-  EarlyBody early_;
+  std::string early_bytes_;
+  bool early_whole_ = false;
 
   std::string pending_;  // body bytes not yet taken, at most about kBodyHighWater
   bool paused_ = false;
