@@ -76,7 +76,11 @@ Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio
   option(CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
   if (set != CURLM_OK) return fail(std::string("cannot set up the transport: ") + curl_multi_strerror(set));
   // Off the caller's thread, and first in the loop's queue: no connection starts without it.
-  asio::post(engine->loop_, [trust = engine->trust_] { trust->load_system(); });
+  asio::post(engine->loop_, [self = engine] {
+    self->trust_->load_system();
+    std::lock_guard turn(self->turn_);
+    self->trusted_ = true;
+  });
   return engine;
 }
 
@@ -102,15 +106,44 @@ CurlEngine::~CurlEngine() {
 }
 
 void CurlEngine::start(std::shared_ptr<Transfer> transfer) {
-  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] { self->begin(t); });
+  if (!thread_.running_here()) {
+    std::unique_lock turn(turn_, std::try_to_lock);
+    if (turn && trusted_) {
+      begin(transfer);
+      act_if_due();
+      return;
+    }
+  }
+  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] {
+    std::lock_guard turn(self->turn_);
+    self->begin(t);
+  });
+}
+
+void CurlEngine::act_if_due() {
+  if (!std::exchange(due_now_, false)) return;
+  act(CURL_SOCKET_TIMEOUT, 0);
+  // Asked again: the loop answers it, not the sending task.
+  if (std::exchange(due_now_, false)) act_soon(timer_generation_);
+}
+
+void CurlEngine::act_soon(unsigned generation) {
+  asio::post(loop_, [self = shared_from_this(), generation] {
+    std::lock_guard turn(self->turn_);
+    if (generation == self->timer_generation_) self->act(CURL_SOCKET_TIMEOUT, 0);
+  });
 }
 
 void CurlEngine::abort(std::shared_ptr<Transfer> transfer) {
-  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] { self->stop(t); });
+  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] {
+    std::lock_guard turn(self->turn_);
+    self->stop(t);
+  });
 }
 
 void CurlEngine::next_chunk(std::shared_ptr<Transfer> transfer, Completion<BodyChunk> consumer) {
   asio::post(loop_, [t = std::move(transfer), c = std::move(consumer), self = shared_from_this()]() mutable {
+    std::lock_guard turn(self->turn_);
     t->next_chunk(std::move(c));
   });
 }
@@ -123,7 +156,10 @@ void CurlEngine::shutdown() {
   std::promise<void> done;
   auto closed = done.get_future();
   asio::post(loop_, [self = shared_from_this(), &done] {
-    self->close_everything();
+    {
+      std::lock_guard turn(self->turn_);
+      self->close_everything();
+    }
     done.set_value();
   });
   closed.wait();
@@ -250,6 +286,7 @@ void CurlEngine::arm(const std::shared_ptr<Watch>& w, bool read) {
 
 void CurlEngine::on_ready(const std::shared_ptr<Watch>& w, bool read, unsigned generation,
                           boost::system::error_code ec) {
+  std::lock_guard turn(turn_);
   if (w->gone || generation != w->generation) return;
   (read ? w->reading : w->writing) = false;
   if (ec == asio::error::operation_aborted) return;
@@ -261,18 +298,24 @@ void CurlEngine::set_timer(long timeout_ms) {
   ++timer_generation_;
   timer_.cancel();
   if (timeout_ms < 0 || closed_) return;
-  auto fire = [self = shared_from_this(), generation = timer_generation_](boost::system::error_code ec) {
-    if (ec || generation != self->timer_generation_) return;
-    self->act(CURL_SOCKET_TIMEOUT, 0);
-  };
+  if (timeout_ms == 0 && !thread_.running_here()) {
+    // A sending task has the turn: it calls the transport again itself before giving the turn up.
+    due_now_ = true;
+    return;
+  }
   if (timeout_ms == 0) {
     // "At once", as the transport asks after every new transfer: the loop's queue, not a round through the
     // reactor's timers.
-    asio::post(loop_, [fire = std::move(fire)]() mutable { fire(boost::system::error_code()); });
+    act_soon(timer_generation_);
     return;
   }
   timer_.expires_after(std::chrono::milliseconds(timeout_ms));
-  timer_.async_wait(std::move(fire));
+  timer_.async_wait(
+      [self = shared_from_this(), generation = timer_generation_](boost::system::error_code ec) {
+        if (ec) return;
+        std::lock_guard turn(self->turn_);
+        if (generation == self->timer_generation_) self->act(CURL_SOCKET_TIMEOUT, 0);
+      });
 }
 
 void CurlEngine::act(curl_socket_t socket, int events) {

@@ -1,13 +1,15 @@
 #pragma once
 // The one multi handle of a client, driven from Asio: the transport tells us which sockets to watch and when
-// to wake it, and every call into it happens on the engine's own thread. Connections stay in its cache
-// between requests.
+// to wake it. Its sockets and timers are served on the engine's own thread; a new request is put on the wire
+// by the sending task's thread itself when the engine is idle, so that it waits for no hand-off. One turn at
+// a time either way. Connections stay in its cache between requests.
 
 #include <curl/curl.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +52,8 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
   static int on_timer(CURLM* multi, long timeout_ms, void* self);
 
   void begin(const std::shared_ptr<Transfer>& transfer);
+  void act_if_due();
+  void act_soon(unsigned timer_generation);
   void stop(const std::shared_ptr<Transfer>& transfer);
   void close_everything();
   void close_all();
@@ -74,6 +78,11 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
   asio::any_io_executor callers_;
   CURLM* multi_;
   std::shared_ptr<TrustStore> trust_;
+  // Held for every call into the transport and every use of what follows; loop handlers wait for it, a
+  // sending task only tries it.
+  std::mutex turn_;
+  bool trusted_ = false;  // the trust store is loaded: until then only the loop starts transfers
+  bool due_now_ = false;  // the transport asked to be called at once while a sending task had the turn
   bool closed_ = false;
   asio::steady_timer timer_;
   unsigned timer_generation_ = 0;
