@@ -123,9 +123,11 @@ void Transfer::close_easy() {
 void Transfer::finish(CURLcode code) {
   std::optional<TransportError> failure;
   if (code != CURLE_OK) failure = transport_error_of(code, error_text_);
-  close_easy();
   if (!failure && !head_parser_.complete()) failure = TransportError{Kind::broken, "no answer"};
+  // The waiting task first: freeing the handle overlaps with its wake-up. A finished transfer is never
+  // paused, so nothing in end() touches the handle.
   end(std::move(failure));
+  close_easy();
 }
 
 void Transfer::give_up(TransportError why) {
