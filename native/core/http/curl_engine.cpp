@@ -105,19 +105,24 @@ CurlEngine::~CurlEngine() {
   close_all();
 }
 
-void CurlEngine::start(std::shared_ptr<Transfer> transfer) {
+template <class Work>
+void CurlEngine::in_turn(Work work) {
   if (!thread_.running_here()) {
     std::unique_lock turn(turn_, std::try_to_lock);
     if (turn && trusted_) {
-      begin(transfer);
+      work();
       act_if_due();
       return;
     }
   }
-  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] {
+  asio::post(loop_, [self = shared_from_this(), work = std::move(work)]() mutable {
     std::lock_guard turn(self->turn_);
-    self->begin(t);
+    work();
   });
+}
+
+void CurlEngine::start(std::shared_ptr<Transfer> transfer) {
+  in_turn([this, t = std::move(transfer)] { begin(t); });
 }
 
 void CurlEngine::act_if_due() {
@@ -135,17 +140,11 @@ void CurlEngine::act_soon(unsigned generation) {
 }
 
 void CurlEngine::abort(std::shared_ptr<Transfer> transfer) {
-  asio::post(loop_, [self = shared_from_this(), t = std::move(transfer)] {
-    std::lock_guard turn(self->turn_);
-    self->stop(t);
-  });
+  in_turn([this, t = std::move(transfer)] { stop(t); });
 }
 
 void CurlEngine::next_chunk(std::shared_ptr<Transfer> transfer, Completion<BodyChunk> consumer) {
-  asio::post(loop_, [t = std::move(transfer), c = std::move(consumer), self = shared_from_this()]() mutable {
-    std::lock_guard turn(self->turn_);
-    t->next_chunk(std::move(c));
-  });
+  in_turn([t = std::move(transfer), c = std::move(consumer)]() mutable { t->next_chunk(std::move(c)); });
 }
 
 void CurlEngine::shutdown() {

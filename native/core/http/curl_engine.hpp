@@ -35,7 +35,8 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
 
   const asio::any_io_executor& callers() const { return callers_; }
 
-  // Callable from any thread; each hops onto the engine's thread.
+  // Callable from any thread. Each runs on the calling thread when the engine is idle, else on the engine's
+  // thread; a waiting task is resumed on its own executor either way.
   void start(std::shared_ptr<Transfer> transfer);
   void abort(std::shared_ptr<Transfer> transfer);
   void next_chunk(std::shared_ptr<Transfer> transfer, Completion<BodyChunk> consumer);
@@ -51,6 +52,9 @@ class CurlEngine : public std::enable_shared_from_this<CurlEngine> {
   static int on_socket(CURL* easy, curl_socket_t socket, int what, void* self, void* watch);
   static int on_timer(CURLM* multi, long timeout_ms, void* self);
 
+  // Runs `work` with the turn: here when the engine is idle and ready, else queued on the loop.
+  template <class Work>
+  void in_turn(Work work);
   void begin(const std::shared_ptr<Transfer>& transfer);
   void act_if_due();
   void act_soon(unsigned timer_generation);
