@@ -1,9 +1,12 @@
 // The session's authorized requests against plain libcurl, both against the fake server on 127.0.0.1:
-// - warm: N sequential GETs of "/auth/me" through send_authorized and reading the answer, then the same N
-//   through one reused libcurl easy handle; both medians, their ratio and the TLS handshakes each made;
+// - warm: N sequential GETs of "/auth/me" through send_authorized and reading the answer, and the same N
+//   through one reused libcurl easy handle (HTTP/1.1 keep-alive and the same TLS library for both), taken in
+//   alternating blocks so that a change of the machine's load falls on both alike; both medians, their ratio
+//   and the TLS handshakes each made;
 // - cold burst: 40 such requests started together on a client without pooled connections, then the same 40
 //   through as many libcurl easy handles on their own threads that share nothing (each reads the same trust
-//   store from its file); the median time until all 40 have answered, and the ratio.
+//   store from its file); the median time until all 40 have answered, and the ratio. "--warm" runs only the
+//   first.
 
 #include <curl/curl.h>
 
@@ -20,6 +23,7 @@
 #include <latch>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 namespace asio = boost::asio;
 
 constexpr int kRequests = 500;
+constexpr int kBlocks = 10;
 constexpr int kBurst = 40;
 constexpr int kBurstRounds = 7;
 
@@ -57,9 +62,9 @@ double micros_since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-asio::awaitable<std::vector<double>> session_loop(korvel::Session& session, int& failures) {
-  std::vector<double> samples;
-  for (int i = 0; i < kRequests; ++i) {
+asio::awaitable<void> session_loop(korvel::Session& session, int count, std::vector<double>& samples,
+                                   int& failures) {
+  for (int i = 0; i < count; ++i) {
     const auto start = Clock::now();
     korvel::HttpRequest request = korvel::api_request(session, "GET", "/auth/me");
     auto response = co_await korvel::send_authorized(session, std::move(request));
@@ -68,7 +73,6 @@ asio::awaitable<std::vector<double>> session_loop(korvel::Session& session, int&
     samples.push_back(micros_since(start));
     failures += !ok;
   }
-  co_return samples;
 }
 
 asio::awaitable<void> sign_in(korvel::Session& session, std::string token, std::string user_id) {
@@ -81,31 +85,44 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* out
   return size * count;
 }
 
-std::vector<double> curl_loop(const std::string& url, const std::string& ca_file, const std::string& token,
-                              int& failures) {
-  CURL* curl = curl_easy_init();
-  std::string body;
-  curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Bearer " + token).c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  std::vector<double> samples;
-  for (int i = 0; i < kRequests; ++i) {
-    body.clear();
-    const auto start = Clock::now();
-    long status = 0;
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    samples.push_back(micros_since(start));
-    failures += code != CURLE_OK || status != 200;
+// One easy handle kept across blocks, so that its connection is reused as the session's is.
+class PlainCurl {
+ public:
+  PlainCurl(const std::string& url, const std::string& ca_file, const std::string& token)
+      : curl_(curl_easy_init()),
+        headers_(curl_slist_append(nullptr, ("Authorization: Bearer " + token).c_str())) {
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl_, CURLOPT_CAINFO, ca_file.c_str());
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(curl_, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, keep_body);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &body_);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  return samples;
-}
+  ~PlainCurl() {
+    curl_slist_free_all(headers_);
+    curl_easy_cleanup(curl_);
+  }
+  PlainCurl(const PlainCurl&) = delete;
+  PlainCurl& operator=(const PlainCurl&) = delete;
+
+  void loop(int count, std::vector<double>& samples, int& failures) {
+    for (int i = 0; i < count; ++i) {
+      body_.clear();
+      const auto start = Clock::now();
+      long status = 0;
+      const CURLcode code = curl_easy_perform(curl_);
+      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+      samples.push_back(micros_since(start));
+      failures += code != CURLE_OK || status != 200;
+    }
+  }
+
+ private:
+  CURL* curl_;
+  curl_slist* headers_;
+  std::string body_;
+};
 
 asio::awaitable<bool> one_authorized_get(korvel::Session& session) {
   korvel::HttpRequest request = korvel::api_request(session, "GET", "/auth/me");
@@ -193,7 +210,9 @@ std::string write_trust_file(const std::string& extra_ca_file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--warm" alone: only the sequential requests, for a profiler that should see nothing else.
+  const bool warm_only = argc > 1 && std::string_view(argv[1]) == "--warm";
   curl_global_init(CURL_GLOBAL_DEFAULT);
   auto certs = korvel::fake::TestCertificates::generate(
       (std::filesystem::temp_directory_path() / "korvel-bench-certs").string());
@@ -224,15 +243,23 @@ int main() {
   asio::co_spawn(runtime.commands(), sign_in(**session, token, user->id), asio::use_future).get();
 
   int session_failures = 0;
-  const std::size_t before_session = server.connections_accepted();
-  const auto session_samples =
-      asio::co_spawn(runtime.commands(), session_loop(**session, session_failures), asio::use_future).get();
-  const std::size_t session_handshakes = server.connections_accepted() - before_session;
-
   int curl_failures = 0;
-  const std::size_t before_curl = server.connections_accepted();
-  const auto curl_samples = curl_loop(server.base_url() + "/auth/me", certs->ca_file, token, curl_failures);
-  const std::size_t curl_handshakes = server.connections_accepted() - before_curl;
+  std::size_t session_handshakes = 0;
+  std::size_t curl_handshakes = 0;
+  std::vector<double> session_samples;
+  std::vector<double> curl_samples;
+  PlainCurl plain_curl(server.base_url() + "/auth/me", certs->ca_file, token);
+  for (int block = 0; block < kBlocks; ++block) {
+    const std::size_t before_session = server.connections_accepted();
+    asio::co_spawn(runtime.commands(),
+                   session_loop(**session, kRequests / kBlocks, session_samples, session_failures),
+                   asio::use_future)
+        .get();
+    const std::size_t before_curl = server.connections_accepted();
+    session_handshakes += before_curl - before_session;
+    plain_curl.loop(kRequests / kBlocks, curl_samples, curl_failures);
+    curl_handshakes += server.connections_accepted() - before_curl;
+  }
 
   const double ours = median_us(session_samples);
   const double plain = median_us(curl_samples);
@@ -245,6 +272,10 @@ int main() {
   std::printf("  ratio %.2f (aim <= 1.3), session handshakes %zu (aim 1)\n", ours / plain,
               session_handshakes);
   session->reset();
+  if (warm_only) {
+    curl_global_cleanup();
+    return session_failures == 0 && curl_failures == 0 ? 0 : 1;
+  }
 
   // Every burst on fresh connections: the fake server has to accept them all.
   korvel::Session::Settings cold = settings_template(server.base_url(), certs->ca_file);

@@ -1,6 +1,6 @@
 #pragma once
 // A waiting task's handler, kept until its result is known and then resumed on the task's own executor, never
-// inline: the client's strand must not run callers' code.
+// inline: the engine's thread must not run callers' code.
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/any_io_executor.hpp>

@@ -4,7 +4,7 @@
 
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
+#include <future>
 #include <mutex>
 
 #include "core/http/transfer.hpp"
@@ -56,12 +56,14 @@ struct CurlEngine::Watch {
   unsigned generation = 0;  // bumped on every cancel, so that a late completion knows it is stale
 };
 
-Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio::any_io_executor& executor,
+Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio::any_io_executor& callers,
                                                                       std::shared_ptr<TrustStore> trust) {
   if (auto started = init_transport_once(); !started) return fail(std::move(started).error());
+  auto thread = EngineThread::start();
+  if (!thread) return fail(std::move(thread).error());
   CURLM* multi = curl_multi_init();
   if (multi == nullptr) return fail(std::string("cannot create the transport's connection pool"));
-  std::shared_ptr<CurlEngine> engine(new CurlEngine(asio::make_strand(executor), multi, std::move(trust)));
+  std::shared_ptr<CurlEngine> engine(new CurlEngine(std::move(*thread), callers, multi, std::move(trust)));
   CURLMcode set = CURLM_OK;
   auto option = [&](CURLMoption o, auto value) {
     if (set == CURLM_OK) set = curl_multi_setopt(multi, o, value);
@@ -73,17 +75,27 @@ Expected<std::shared_ptr<CurlEngine>, std::string> CurlEngine::create(const asio
   // HTTP/1.1 only: no waiting for a connection in progress to turn out multiplexed.
   option(CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
   if (set != CURLM_OK) return fail(std::string("cannot set up the transport: ") + curl_multi_strerror(set));
-  // Off the caller's thread, and first in the strand's queue: no connection starts without it.
-  asio::post(engine->strand_, [trust = engine->trust_] { trust->load_system(); });
+  // Off the caller's thread, and first in the loop's queue: no connection starts without it.
+  asio::post(engine->loop_, [self = engine] {
+    self->trust_->load_system();
+    std::lock_guard turn(self->turn_);
+    self->trusted_ = true;
+  });
   return engine;
 }
 
-CurlEngine::CurlEngine(asio::any_io_executor strand, CURLM* multi, std::shared_ptr<TrustStore> trust)
-    : strand_(std::move(strand)), multi_(multi), trust_(std::move(trust)), timer_(strand_) {}
+CurlEngine::CurlEngine(EngineThread thread, asio::any_io_executor callers, CURLM* multi,
+                       std::shared_ptr<TrustStore> trust)
+    : thread_(std::move(thread)),
+      loop_(thread_.executor()),
+      callers_(std::move(callers)),
+      multi_(multi),
+      trust_(std::move(trust)),
+      timer_(loop_) {}
 
 CurlEngine::~CurlEngine() {
-  // Only reached with no handler of ours pending, so nothing else runs on the strand. Tasks still waiting
-  // belong to an executor that has gone away: they are dropped, not resumed.
+  // Only reached with no handler of ours pending, so nothing else of ours runs on the loop. Tasks still
+  // waiting here were never handed back by a shutdown: they are dropped, not resumed.
   silence();
   for (auto& [easy, transfer] : active_) {
     if (multi_ != nullptr) curl_multi_remove_handle(multi_, easy);
@@ -93,30 +105,74 @@ CurlEngine::~CurlEngine() {
   close_all();
 }
 
+template <class Work>
+void CurlEngine::in_turn(Work work) {
+  if (!thread_.running_here()) {
+    std::unique_lock turn(turn_, std::try_to_lock);
+    if (turn && trusted_) {
+      work();
+      act_if_due();
+      return;
+    }
+  }
+  asio::post(loop_, [self = shared_from_this(), work = std::move(work)]() mutable {
+    std::lock_guard turn(self->turn_);
+    work();
+  });
+}
+
 void CurlEngine::start(std::shared_ptr<Transfer> transfer) {
-  asio::post(strand_, [self = shared_from_this(), t = std::move(transfer)] { self->begin(t); });
+  in_turn([this, t = std::move(transfer)] { begin(t); });
+}
+
+void CurlEngine::act_if_due() {
+  if (!std::exchange(due_now_, false)) return;
+  act(CURL_SOCKET_TIMEOUT, 0);
+  // Asked again: the loop answers it, not the sending task.
+  if (std::exchange(due_now_, false)) act_soon(timer_generation_);
+}
+
+void CurlEngine::act_soon(unsigned generation) {
+  asio::post(loop_, [self = shared_from_this(), generation] {
+    std::lock_guard turn(self->turn_);
+    if (generation == self->timer_generation_) self->act(CURL_SOCKET_TIMEOUT, 0);
+  });
 }
 
 void CurlEngine::abort(std::shared_ptr<Transfer> transfer) {
-  asio::post(strand_, [self = shared_from_this(), t = std::move(transfer)] { self->stop(t); });
+  in_turn([this, t = std::move(transfer)] { stop(t); });
 }
 
 void CurlEngine::next_chunk(std::shared_ptr<Transfer> transfer, Completion<BodyChunk> consumer) {
-  asio::post(strand_, [t = std::move(transfer), c = std::move(consumer),
-                       self = shared_from_this()]() mutable { t->next_chunk(std::move(c)); });
+  in_turn([t = std::move(transfer), c = std::move(consumer)]() mutable { t->next_chunk(std::move(c)); });
 }
 
 void CurlEngine::shutdown() {
-  asio::post(strand_, [self = shared_from_this()] {
-    self->closed_ = true;
-    auto active = std::move(self->active_);
-    self->active_.clear();
-    for (auto& [easy, transfer] : active) {
-      curl_multi_remove_handle(self->multi_, easy);
-      transfer->give_up(TransportError{Kind::closed, "the client was shut down"});
+  if (thread_.running_here()) {
+    close_everything();
+    return;
+  }
+  std::promise<void> done;
+  auto closed = done.get_future();
+  asio::post(loop_, [self = shared_from_this(), &done] {
+    {
+      std::lock_guard turn(self->turn_);
+      self->close_everything();
     }
-    self->close_all();
+    done.set_value();
   });
+  closed.wait();
+}
+
+void CurlEngine::close_everything() {
+  closed_ = true;
+  auto active = std::move(active_);
+  active_.clear();
+  for (auto& [easy, transfer] : active) {
+    curl_multi_remove_handle(multi_, easy);
+    transfer->give_up(TransportError{Kind::closed, "the client was shut down"});
+  }
+  close_all();
 }
 
 void CurlEngine::begin(const std::shared_ptr<Transfer>& transfer) {
@@ -182,7 +238,7 @@ int CurlEngine::watch(curl_socket_t socket, int what, Watch* known) {
     w = it->second;
   } else {
     forget(socket);  // a stale entry would deregister the new socket that reuses its number
-    w = std::make_shared<Watch>(strand_, socket);
+    w = std::make_shared<Watch>(loop_, socket);
     boost::system::error_code ec;
     w->descriptor.assign(socket, ec);
     if (ec) return -1;
@@ -220,7 +276,7 @@ void CurlEngine::arm(const std::shared_ptr<Watch>& w, bool read) {
   auto ready = [self = shared_from_this(), w, read, generation = w->generation](
                    boost::system::error_code ec) { self->on_ready(w, read, generation, ec); };
   if (ready_now(w->socket, read)) {
-    asio::post(strand_, [ready = std::move(ready)]() mutable { ready(boost::system::error_code()); });
+    asio::post(loop_, [ready = std::move(ready)]() mutable { ready(boost::system::error_code()); });
     return;
   }
   using Wait = asio::posix::descriptor_base::wait_type;
@@ -229,6 +285,7 @@ void CurlEngine::arm(const std::shared_ptr<Watch>& w, bool read) {
 
 void CurlEngine::on_ready(const std::shared_ptr<Watch>& w, bool read, unsigned generation,
                           boost::system::error_code ec) {
+  std::lock_guard turn(turn_);
   if (w->gone || generation != w->generation) return;
   (read ? w->reading : w->writing) = false;
   if (ec == asio::error::operation_aborted) return;
@@ -240,11 +297,23 @@ void CurlEngine::set_timer(long timeout_ms) {
   ++timer_generation_;
   timer_.cancel();
   if (timeout_ms < 0 || closed_) return;
+  if (timeout_ms == 0 && !thread_.running_here()) {
+    // A sending task has the turn: it calls the transport again itself before giving the turn up.
+    due_now_ = true;
+    return;
+  }
+  if (timeout_ms == 0) {
+    // "At once", as the transport asks after every new transfer: the loop's queue, not a round through the
+    // reactor's timers.
+    act_soon(timer_generation_);
+    return;
+  }
   timer_.expires_after(std::chrono::milliseconds(timeout_ms));
   timer_.async_wait(
       [self = shared_from_this(), generation = timer_generation_](boost::system::error_code ec) {
-        if (ec || generation != self->timer_generation_) return;
-        self->act(CURL_SOCKET_TIMEOUT, 0);
+        if (ec) return;
+        std::lock_guard turn(self->turn_);
+        if (generation == self->timer_generation_) self->act(CURL_SOCKET_TIMEOUT, 0);
       });
 }
 
@@ -253,6 +322,8 @@ void CurlEngine::act(curl_socket_t socket, int events) {
   int running = 0;
   curl_multi_socket_action(multi_, socket, events, &running);
   collect_finished();
+  for (auto& [easy, transfer] : active_)
+    transfer->deliver_head();
 }
 
 void CurlEngine::collect_finished() {

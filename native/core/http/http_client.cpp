@@ -33,7 +33,7 @@ asio::awaitable<Expected<HttpResponse, TransportError>> send_on(
   auto start = [&](auto handler) {
     transfer = std::make_shared<http_detail::Transfer>(
         std::move(request),
-        http_detail::Completion<http_detail::HeadResult>(std::move(handler), engine->strand()));
+        http_detail::Completion<http_detail::HeadResult>(std::move(handler), engine->callers()));
     engine->start(transfer);
   };
   http_detail::HeadResult head =

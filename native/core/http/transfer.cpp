@@ -123,9 +123,11 @@ void Transfer::close_easy() {
 void Transfer::finish(CURLcode code) {
   std::optional<TransportError> failure;
   if (code != CURLE_OK) failure = transport_error_of(code, error_text_);
-  close_easy();
   if (!failure && !head_parser_.complete()) failure = TransportError{Kind::broken, "no answer"};
+  // The waiting task first: freeing the handle overlaps with its wake-up. A finished transfer is never
+  // paused, so nothing in end() touches the handle.
   end(std::move(failure));
+  close_easy();
 }
 
 void Transfer::give_up(TransportError why) {
@@ -137,6 +139,7 @@ void Transfer::give_up(TransportError why) {
 
 void Transfer::abandon() {
   close_easy();
+  head_due_ = false;
   on_head_.reset();
   consumer_.reset();
 }
@@ -144,11 +147,30 @@ void Transfer::abandon() {
 void Transfer::end(std::optional<TransportError> failure) {
   ended_ = true;
   failure_ = std::move(failure);
+  if (head_due_) {
+    // The head is an answer even when the body then broke off: that shows when the body is read.
+    deliver_head();
+    return;
+  }
   if (on_head_) {
     on_head_.complete(failure_.value_or(TransportError{Kind::broken, "the answer ended before its head"}));
     return;
   }
   serve_consumer();
+}
+
+void Transfer::deliver_head() {
+  if (!head_due_) return;
+  head_due_ = false;
+  // Held-back bytes stay here: handing them out must also let the transport go on, which serve_consumer does.
+  if (!paused_) early_bytes_ = std::exchange(pending_, {});
+  early_whole_ = ended_ && !failure_ && pending_.empty();
+  on_head_.complete(std::nullopt);
+}
+
+std::optional<std::string> Transfer::take_early_bytes() {
+  if (early_bytes_.empty()) return std::nullopt;
+  return std::exchange(early_bytes_, {});
 }
 
 void Transfer::next_chunk(Completion<BodyChunk> consumer) {
@@ -184,9 +206,9 @@ void Transfer::serve_consumer() {
 size_t Transfer::on_header(char* data, size_t size, size_t count, void* self_ptr) {
   auto* self = static_cast<Transfer*>(self_ptr);
   size_t n = size * count;
-  if (self->head_parser_.feed(std::string_view(data, n)) && self->on_head_) {
+  if (self->head_parser_.feed(std::string_view(data, n)) && self->on_head_ && !self->head_due_) {
     self->head_ = self->head_parser_.take();
-    self->on_head_.complete(std::nullopt);
+    self->head_due_ = true;
   }
   return n;
 }

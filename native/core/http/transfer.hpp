@@ -1,10 +1,12 @@
 #pragma once
 // One exchange on one easy handle: the request's options, the answer's head, and the body handed to one
-// consumer as it arrives. Touched only on the client's strand.
+// consumer as it arrives. Touched only on the engine's thread, except for what the head carried, which the
+// waiting task takes once it has been resumed.
 
 #include <curl/curl.h>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,10 +42,19 @@ class Transfer {
   // For a client torn down with its executor: frees the handle and drops waiting tasks without resuming them.
   void abandon();
 
+  // Resumes the task waiting for the head, if the head is in, with whatever of the body came along. The
+  // engine calls it once the transport has done all it could with the bytes at hand, so that an answer
+  // that arrives in one piece reaches its task in one hand-off.
+  void deliver_head();
+
   // Hands over what has arrived, or keeps `consumer` until something does.
   void next_chunk(Completion<BodyChunk> consumer);
 
+  // For the task that got the head: the engine no longer touches these. The body bytes that had arrived by
+  // then, once; and whether they were all of it, the transfer done.
   const ResponseHead& head() const { return head_; }
+  std::optional<std::string> take_early_bytes();
+  bool early_body_whole() const { return early_whole_; }
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);
@@ -60,6 +71,9 @@ class Transfer {
   Completion<HeadResult> on_head_;
   ResponseHeadParser head_parser_;
   ResponseHead head_;
+  bool head_due_ = false;  // in, not yet handed on
+  std::string early_bytes_;
+  bool early_whole_ = false;
 
   std::string pending_;  // body bytes not yet taken, at most about kBodyHighWater
   bool paused_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The certificates a client trusts, parsed once and shared by all its connections. Parsing the system's
-// bundle takes tens of milliseconds; paid again for every new connection on the client's one strand, a burst
+// bundle takes tens of milliseconds; paid again for every new connection on the client's one thread, a burst
 // of new connections would queue behind it past the connection time-out.
 
 #include <cstddef>
