@@ -121,6 +121,9 @@ export const glyphs = {
   "”": "x.x/x.x/.../.../.../.../...",
   "„": ".../.../.../.../.../x.x/x.x/x.x:1",
   "×": "...../x...x/.x.x./..x../.x.x./x...x/.....",
+  // The fold arrows of a list's groups: open, and folded.
+  "▾": "...../...../xxxxx/.xxx./..x../...../.....",
+  "▸": "..../x.../xx../xxx./xx../x.../....",
   "№": "x..x..x./xx.x.x.x/x.xx..x./x..x..../x..x.xxx/x..x..../x..x....",
   "°": ".x./x.x/.x./.../.../.../...",
 };
