@@ -116,7 +116,8 @@ faults=()
 ports=$(find "$HOME" "$scratch" -name DevToolsActivePort -print 2>/dev/null)
 [ -z "$ports" ] || faults+=("a DevTools port was opened: $ports")
 # The test builds' browser trusts the test authority through a home of its own in the profile.
-trust=$(find "$XDG_DATA_HOME" "$KORVEL_TEST_DATA_DIR" -path '*/webview/test-home' -print 2>/dev/null)
+# (find fails for the test data folder, which the product must not have made.)
+trust=$(find "$XDG_DATA_HOME" "$KORVEL_TEST_DATA_DIR" -path '*/webview/test-home' -print 2>/dev/null || true)
 [ -z "$trust" ] || faults+=("its browser was given a test home: $trust")
 # Test-only switches on any command line of the tree.
 for flag in --headless --remote-debugging-port --use-fake-device-for-media-stream --use-fake-ui-for-media-stream \
