@@ -1,13 +1,14 @@
 // The host against a bare Chromium showing the same page, both headless, in one run:
-//   - cold start, from spawning the process to the page's DOMContentLoaded (fresh profile each round);
+//   - cold start, from spawning the process to the page's DOMContentLoaded and to the sign-in form painted (the
+//     first animation frame after the form's element exists), fresh profile each round;
 //   - a bridge call's round trip (restore_session with nothing stored) against a bare Runtime.evaluate;
-//   - the proportional memory (PSS) of each process tree with the page loaded.
+//   - the proportional memory (PSS) of each process tree with the sign-in form shown, median of the rounds.
 // Prints the figures and their ratios; asserts nothing.
 //
 //   node --experimental-websocket bench/shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]
 //
 // HOST must be a test build: the figures are read over its test-only DevTools port. Nothing leaves the
-// machine: the bare browser resolves no name, and its page is served from 127.0.0.1.
+// machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1.
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
@@ -22,6 +23,8 @@ if (!hostPath || !pageDir) {
 }
 const ROUNDS = Number(roundsText);
 const CALLS = 300;
+// The page's own start is over by then; the browser's spare processes are up.
+const PSS_SETTLE_MS = 1000;
 const CHROMIUM = existsSync("/usr/lib/chromium/chromium") ? "/usr/lib/chromium/chromium" : "chromium";
 const APP_URL = "http://korvel.localhost/";
 
@@ -84,6 +87,25 @@ async function devtoolsUrl(profile, child, ms = 30_000) {
   throw new Error(`no DevTools port in ${profile}`);
 }
 
+// Set up in the page as early as the bench gets to it: notes the wall-clock time of the first animation frame
+// after the sign-in form exists, which is when it is painted. Both pages show the form: the bare one fails
+// to restore a session (its bridge resolves no name) and offers to sign in.
+const WATCH_FORM = `(() => {
+  if (window.__formPainted !== undefined) return 1;
+  window.__formPainted = 0;
+  const painted = () => requestAnimationFrame(() => {
+    window.__formPainted = performance.timeOrigin + performance.now();
+  });
+  if (document.querySelector("form.auth")) { window.__formEarly = true; painted(); return 1; }
+  const watch = new MutationObserver(() => {
+    if (!document.querySelector("form.auth")) return;
+    watch.disconnect();
+    painted();
+  });
+  watch.observe(document, { childList: true, subtree: true });
+  return 1;
+})()`;
+
 // Attaches to the page whose URL starts with `prefix` once its DOMContentLoaded has passed; returns the
 // session and the event's wall-clock time.
 async function loadedPage(cdp, prefix, ms = 30_000) {
@@ -98,6 +120,7 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
       });
       for (;;) {
         // While the document is being replaced there is no context to evaluate in yet.
+        await cdp.evaluate(sessionId, WATCH_FORM).catch(() => 0);
         const dcl = await cdp
           .evaluate(sessionId, "performance.timing.domContentLoadedEventEnd")
           .catch(() => 0);
@@ -109,6 +132,18 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
     await sleep(5);
   }
   throw new Error(`no loaded page at ${prefix}`);
+}
+
+// The wall-clock time the sign-in form was painted; `early` when it was there before the watch began, so
+// that the time is late by up to one poll.
+async function formPainted(cdp, sessionId, ms = 30_000) {
+  const deadline = Date.now() + ms;
+  while (Date.now() < deadline) {
+    const at = await cdp.evaluate(sessionId, "window.__formPainted ?? 0");
+    if (at > 0) return { paintEpochMs: at, early: await cdp.evaluate(sessionId, "window.__formEarly === true") };
+    await sleep(5);
+  }
+  throw new Error("the sign-in form was never painted");
 }
 
 function descendants(root) {
@@ -203,10 +238,11 @@ async function hostRound(measureMore) {
   const child = spawn(hostPath, [], { env, stdio: "ignore" });
   const cdp = await Cdp.connect(await devtoolsUrl(path.join(data, "webview"), child));
   const { sessionId, dclEpochMs } = await loadedPage(cdp, APP_URL);
-  const out = { startMs: dclEpochMs - start };
+  const { paintEpochMs, early } = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start, early };
+  await sleep(PSS_SETTLE_MS);
+  out.pssMiB = pssMiB(child.pid);
   if (measureMore) {
-    await sleep(1000);
-    out.pssMiB = pssMiB(child.pid);
     // restore_session runs a command task; a granted command without a handler is answered by the shell
     // alone, which tells the bridge's own share from the command's.
     out.callMs = await cdp.evaluate(sessionId, callLoop("restore_session"));
@@ -232,7 +268,7 @@ async function hostRound(measureMore) {
   return out;
 }
 
-async function bareRound(pageUrl, measureMore) {
+async function bareRound(pageUrl) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "korvel-bench-bare-"));
   const args = [
     "--headless",
@@ -243,19 +279,20 @@ async function bareRound(pageUrl, measureMore) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
-    "--host-resolver-rules=MAP * ~NOTFOUND",
+    // The page's own server is an address literal, which the rule would map to nothing too: without the
+    // exception the bare browser measures its error page.
+    "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
     `--app=${pageUrl}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const start = Date.now();
   const child = spawn(CHROMIUM, args, { stdio: "ignore" });
   const cdp = await Cdp.connect(await devtoolsUrl(profile, child));
-  const { dclEpochMs } = await loadedPage(cdp, pageUrl);
-  const out = { startMs: dclEpochMs - start };
-  if (measureMore) {
-    await sleep(1000);
-    out.pssMiB = pssMiB(child.pid);
-  }
+  const { sessionId, dclEpochMs } = await loadedPage(cdp, pageUrl);
+  const { paintEpochMs, early } = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start, early };
+  await sleep(PSS_SETTLE_MS);
+  out.pssMiB = pssMiB(child.pid);
   await cdp.send("Browser.close").catch(() => {});
   cdp.close();
   await ended(child, 10_000);
@@ -269,19 +306,28 @@ const host = [];
 const bare = [];
 // Alternating, so that a warming disk cache or a busy moment favours neither.
 for (let i = 0; i < ROUNDS; i++) {
-  bare.push(await bareRound(pageUrl, i === ROUNDS - 1));
+  bare.push(await bareRound(pageUrl));
   host.push(await hostRound(i === ROUNDS - 1));
 }
 server.close();
 
 const hostStart = median(host.map((r) => r.startMs));
 const bareStart = median(bare.map((r) => r.startMs));
+const hostForm = median(host.map((r) => r.formMs));
+const bareForm = median(bare.map((r) => r.formMs));
+const hostPss = median(host.map((r) => r.pssMiB));
+const barePss = median(bare.map((r) => r.pssMiB));
+const early = [...host, ...bare].filter((r) => r.early).length;
 const last = host[host.length - 1];
-const bareLast = bare[bare.length - 1];
 console.log(`shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds`);
 console.log(
   `  cold start to DOMContentLoaded   host ${hostStart.toFixed(0)} ms   bare ${bareStart.toFixed(0)} ms` +
-    `   ratio ${(hostStart / bareStart).toFixed(2)} (aim <= 1.2)`,
+    `   ratio ${(hostStart / bareStart).toFixed(2)} (aim <= 1.1)`,
+);
+console.log(
+  `  cold start to the form painted   host ${hostForm.toFixed(0)} ms   bare ${bareForm.toFixed(0)} ms` +
+    `   ratio ${(hostForm / bareForm).toFixed(2)} (aim <= 1.1)` +
+    (early ? `   (${early} of ${2 * ROUNDS} rounds found the form already there: late by a poll)` : ""),
 );
 console.log(
   `  round trip median                bridge call ${last.callMs.toFixed(3)} ms   Runtime.evaluate ` +
@@ -291,6 +337,6 @@ console.log(
   `                                   of which the shell alone (a refused call) ${last.shellOnlyMs.toFixed(3)} ms`,
 );
 console.log(
-  `  PSS of the process tree          host ${last.pssMiB.toFixed(1)} MiB   bare ` +
-    `${bareLast.pssMiB.toFixed(1)} MiB`,
+  `  PSS of the process tree, median  host ${hostPss.toFixed(1)} MiB   bare ${barePss.toFixed(1)} MiB   ` +
+    `ratio ${(hostPss / barePss).toFixed(2)} (aim <= 1.1)`,
 );
