@@ -184,6 +184,34 @@ async function ended(child, ms) {
   clearTimeout(timer);
 }
 
+// The bare page's bridge calls reach the bench's server, which answers them as the host does with nothing
+// stored: no session to restore, every other call refused. So the bare page shows the sign-in form after the
+// same round trip as the host's, instead of waiting on a name that never resolves.
+const BARE_BRIDGE_HOST = "ipc.localhost";
+const BRIDGE_ANSWERS = { restore_session: "null" };
+
+function bridgeAnswer(req, res, url) {
+  const cors = {
+    "Access-Control-Allow-Origin": req.headers.origin ?? "*",
+    "Access-Control-Allow-Headers": "Content-Type",
+    "Access-Control-Allow-Methods": "POST",
+  };
+  req.resume();
+  if (req.method === "OPTIONS") {
+    res.writeHead(204, cors);
+    res.end();
+    return;
+  }
+  const answer = BRIDGE_ANSWERS[decodeURIComponent(url.pathname.slice(1))];
+  if (answer === undefined) {
+    res.writeHead(400, { ...cors, "Content-Type": "text/plain" });
+    res.end("not allowed");
+    return;
+  }
+  res.writeHead(200, { ...cors, "Content-Type": "application/json" });
+  res.end(answer);
+}
+
 function serve(dir) {
   const types = {
     ".html": "text/html; charset=utf-8",
@@ -197,6 +225,10 @@ function serve(dir) {
   };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
+    if (req.headers.host === BARE_BRIDGE_HOST) {
+      bridgeAnswer(req, res, url);
+      return;
+    }
     let file = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
     if (!file.startsWith(dir) || !existsSync(file) || file === dir || file.endsWith("/")) {
       file = path.join(dir, "index.html");
@@ -268,7 +300,7 @@ async function hostRound(measureMore) {
   return out;
 }
 
-async function bareRound(pageUrl) {
+async function bareRound(pageUrl, port) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "korvel-bench-bare-"));
   const args = [
     "--headless",
@@ -280,8 +312,8 @@ async function bareRound(pageUrl) {
     "--disable-component-update",
     "--disable-sync",
     // The page's own server is an address literal, which the rule would map to nothing too: without the
-    // exception the bare browser measures its error page.
-    "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
+    // exception the bare browser measures its error page. Its bridge goes to the same server.
+    `--host-resolver-rules=MAP ${BARE_BRIDGE_HOST} 127.0.0.1:${port} , MAP * ~NOTFOUND , EXCLUDE 127.0.0.1`,
     `--app=${pageUrl}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
@@ -306,7 +338,7 @@ const host = [];
 const bare = [];
 // Alternating, so that a warming disk cache or a busy moment favours neither.
 for (let i = 0; i < ROUNDS; i++) {
-  bare.push(await bareRound(pageUrl));
+  bare.push(await bareRound(pageUrl, server.address().port));
   host.push(await hostRound(i === ROUNDS - 1));
 }
 server.close();
