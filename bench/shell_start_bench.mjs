@@ -11,21 +11,31 @@
 // machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import {
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+} from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 
 const [hostPath, pageDir, roundsText = "5"] = process.argv.slice(2);
 if (!hostPath || !pageDir) {
-  console.error("usage: node --experimental-websocket shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]");
+  console.error(
+    "usage: node --experimental-websocket shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]",
+  );
   process.exit(2);
 }
 const ROUNDS = Number(roundsText);
 const CALLS = 300;
 // The page's own start is over by then; the browser's spare processes are up.
 const PSS_SETTLE_MS = 1000;
-const CHROMIUM = existsSync("/usr/lib/chromium/chromium") ? "/usr/lib/chromium/chromium" : "chromium";
+const CHROMIUM = existsSync("/usr/lib/chromium/chromium")
+  ? "/usr/lib/chromium/chromium"
+  : "chromium";
 const APP_URL = "http://korvel.localhost/";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -58,7 +68,9 @@ class Cdp {
   send(method, params = {}, sessionId) {
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params, sessionId }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+    return new Promise((resolve, reject) =>
+      this.waiting.set(id, { resolve, reject }),
+    );
   }
   async evaluate(sessionId, expression) {
     const r = await this.send(
@@ -81,7 +93,10 @@ async function devtoolsUrl(profile, child, ms = 30_000) {
       const [port, browserPath] = readFileSync(file, "utf8").split("\n");
       if (port && browserPath) return `ws://127.0.0.1:${port}${browserPath}`;
     }
-    if (child.exitCode !== null) throw new Error(`${child.spawnfile} ended before opening its DevTools port`);
+    if (child.exitCode !== null)
+      throw new Error(
+        `${child.spawnfile} ended before opening its DevTools port`,
+      );
     await sleep(5);
   }
   throw new Error(`no DevTools port in ${profile}`);
@@ -112,7 +127,9 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
   const deadline = Date.now() + ms;
   while (Date.now() < deadline) {
     const { targetInfos } = await cdp.send("Target.getTargets");
-    const page = targetInfos.find((t) => t.type === "page" && t.url.startsWith(prefix));
+    const page = targetInfos.find(
+      (t) => t.type === "page" && t.url.startsWith(prefix),
+    );
     if (page) {
       const { sessionId } = await cdp.send("Target.attachToTarget", {
         targetId: page.targetId,
@@ -140,7 +157,11 @@ async function formPainted(cdp, sessionId, ms = 30_000) {
   const deadline = Date.now() + ms;
   while (Date.now() < deadline) {
     const at = await cdp.evaluate(sessionId, "window.__formPainted ?? 0");
-    if (at > 0) return { paintEpochMs: at, early: await cdp.evaluate(sessionId, "window.__formEarly === true") };
+    if (at > 0)
+      return {
+        paintEpochMs: at,
+        early: await cdp.evaluate(sessionId, "window.__formEarly === true"),
+      };
     await sleep(5);
   }
   throw new Error("the sign-in form was never painted");
@@ -152,7 +173,10 @@ function descendants(root) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      parent.set(
+        Number(entry),
+        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
+      );
     } catch {
       // gone meanwhile
     }
@@ -168,7 +192,9 @@ function pssMiB(root) {
   let kib = 0;
   for (const pid of descendants(root)) {
     try {
-      const m = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
+      const m = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(
+        /^Pss:\s+(\d+) kB/m,
+      );
       if (m) kib += Number(m[1]);
     } catch {
       // gone meanwhile
@@ -230,13 +256,22 @@ function serve(dir) {
       return;
     }
     let file = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
-    if (!file.startsWith(dir) || !existsSync(file) || file === dir || file.endsWith("/")) {
+    if (
+      !file.startsWith(dir) ||
+      !existsSync(file) ||
+      file === dir ||
+      file.endsWith("/")
+    ) {
       file = path.join(dir, "index.html");
     }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    res.writeHead(200, {
+      "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+    });
     res.end(readFileSync(file));
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () => resolve(server)),
+  );
 }
 
 // The page-side loop of `CALLS` sequential calls of `command`; its median in milliseconds.
@@ -268,21 +303,34 @@ async function hostRound(measureMore) {
   };
   const start = Date.now();
   const child = spawn(hostPath, [], { env, stdio: "ignore" });
-  const cdp = await Cdp.connect(await devtoolsUrl(path.join(data, "webview"), child));
+  const cdp = await Cdp.connect(
+    await devtoolsUrl(path.join(data, "webview"), child),
+  );
   const { sessionId, dclEpochMs } = await loadedPage(cdp, APP_URL);
   const { paintEpochMs, early } = await formPainted(cdp, sessionId);
-  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start, early };
+  const out = {
+    startMs: dclEpochMs - start,
+    formMs: paintEpochMs - start,
+    early,
+  };
   await sleep(PSS_SETTLE_MS);
   out.pssMiB = pssMiB(child.pid);
   if (measureMore) {
     // restore_session runs a command task; a granted command without a handler is answered by the shell
     // alone, which tells the bridge's own share from the command's.
     out.callMs = await cdp.evaluate(sessionId, callLoop("restore_session"));
-    out.shellOnlyMs = await cdp.evaluate(sessionId, callLoop("list_audio_outputs"));
+    out.shellOnlyMs = await cdp.evaluate(
+      sessionId,
+      callLoop("list_audio_outputs"),
+    );
     const evals = [];
     for (let i = 0; i < CALLS; i++) {
       const t = performance.now();
-      await cdp.send("Runtime.evaluate", { expression: "1", returnByValue: true }, sessionId);
+      await cdp.send(
+        "Runtime.evaluate",
+        { expression: "1", returnByValue: true },
+        sessionId,
+      );
       evals.push(performance.now() - t);
     }
     out.evaluateMs = median(evals);
@@ -322,7 +370,11 @@ async function bareRound(pageUrl, port) {
   const cdp = await Cdp.connect(await devtoolsUrl(profile, child));
   const { sessionId, dclEpochMs } = await loadedPage(cdp, pageUrl);
   const { paintEpochMs, early } = await formPainted(cdp, sessionId);
-  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start, early };
+  const out = {
+    startMs: dclEpochMs - start,
+    formMs: paintEpochMs - start,
+    early,
+  };
   await sleep(PSS_SETTLE_MS);
   out.pssMiB = pssMiB(child.pid);
   await cdp.send("Browser.close").catch(() => {});
@@ -351,7 +403,9 @@ const hostPss = median(host.map((r) => r.pssMiB));
 const barePss = median(bare.map((r) => r.pssMiB));
 const early = [...host, ...bare].filter((r) => r.early).length;
 const last = host[host.length - 1];
-console.log(`shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds`);
+console.log(
+  `shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds`,
+);
 console.log(
   `  cold start to DOMContentLoaded   host ${hostStart.toFixed(0)} ms   bare ${bareStart.toFixed(0)} ms` +
     `   ratio ${(hostStart / bareStart).toFixed(2)} (aim <= 1.1)`,
@@ -359,7 +413,9 @@ console.log(
 console.log(
   `  cold start to the form painted   host ${hostForm.toFixed(0)} ms   bare ${bareForm.toFixed(0)} ms` +
     `   ratio ${(hostForm / bareForm).toFixed(2)} (aim <= 1.1)` +
-    (early ? `   (${early} of ${2 * ROUNDS} rounds found the form already there: late by a poll)` : ""),
+    (early
+      ? `   (${early} of ${2 * ROUNDS} rounds found the form already there: late by a poll)`
+      : ""),
 );
 console.log(
   `  round trip median                bridge call ${last.callMs.toFixed(3)} ms   Runtime.evaluate ` +
