@@ -19,24 +19,16 @@ import path from "node:path";
 import { withServer } from "../tests/e2e/harness/fixture.mjs";
 import { APP_URL } from "../tests/e2e/harness/host.mjs";
 import { sleep } from "../tests/e2e/harness/processes.mjs";
-import {
-  friendsPane,
-  openFriends,
-  signUp,
-} from "../tests/e2e/harness/social_ui.mjs";
+import { friendsPane, openFriends, signUp } from "../tests/e2e/harness/social_ui.mjs";
 
-const { chromium } = createRequire(
-  new URL("../tests/e2e/package.json", import.meta.url),
-)("playwright-core");
+const { chromium } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("playwright-core");
 
 const [secondsText = "60"] = process.argv.slice(2);
 const SECONDS = Number(secondsText);
 // The page's first polls and the browser's own start-up work are over by then.
 const SETTLE_MS = 10_000;
 const AIM_PERCENT = 0.5;
-const TICKS = Number(
-  execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }),
-);
+const TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 const KINDS = ["host", "page", "gpu", "browser"];
 
 function readOr(file, fallback) {
@@ -52,10 +44,7 @@ function switchesOf(pid) {
   let sum = 0;
   for (const tid of safeList(`/proc/${pid}/task`)) {
     const status = readOr(`/proc/${pid}/task/${tid}/status`, "");
-    for (const m of status.matchAll(
-      /^(?:non)?voluntary_ctxt_switches:\s+(\d+)/gm,
-    ))
-      sum += Number(m[1]);
+    for (const m of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)/gm)) sum += Number(m[1]);
   }
   return sum;
 }
@@ -75,11 +64,7 @@ function processTree(root) {
   for (const entry of safeList("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     const stat = readOr(`/proc/${entry}/stat`, "");
-    if (stat)
-      parent.set(
-        Number(entry),
-        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
-      );
+    if (stat) parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
   }
   const tree = [root];
   for (let i = 0; i < tree.length; i++) {
@@ -93,15 +78,11 @@ function processTree(root) {
     let kind = "browser";
     if (pid === root) kind = "host";
     else {
-      const type = readOr(`/proc/${pid}/cmdline`, "").match(
-        /--type=([a-z-]+)/,
-      )?.[1];
+      const type = readOr(`/proc/${pid}/cmdline`, "").match(/--type=([a-z-]+)/)?.[1];
       if (type === "renderer") kind = "page";
       else if (type === "gpu-process") kind = "gpu";
     }
-    const pss = readOr(`/proc/${pid}/smaps_rollup`, "").match(
-      /^Pss:\s+(\d+) kB/m,
-    );
+    const pss = readOr(`/proc/${pid}/smaps_rollup`, "").match(/^Pss:\s+(\d+) kB/m);
     out.set(pid, {
       kind,
       ticks: Number(fields[11]) + Number(fields[12]),
@@ -119,9 +100,7 @@ async function idleOver(root, seconds) {
   await sleep(seconds * 1000);
   const after = processTree(root);
   const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  const by = Object.fromEntries(
-    KINDS.map((k) => [k, { cpu: 0, wakeups: 0, pssMiB: 0 }]),
-  );
+  const by = Object.fromEntries(KINDS.map((k) => [k, { cpu: 0, wakeups: 0, pssMiB: 0 }]));
   for (const [pid, now] of after) {
     const was = before.get(pid) ?? { ticks: 0, switches: 0 };
     by[now.kind].cpu += (100 * (now.ticks - was.ticks)) / TICKS / elapsed;
@@ -138,10 +117,7 @@ async function withoutPlaywright(host, body) {
     return await body();
   } finally {
     const port = Number(
-      readFileSync(
-        path.join(host.dataDir, "webview", "DevToolsActivePort"),
-        "utf8",
-      ).split("\n")[0],
+      readFileSync(path.join(host.dataDir, "webview", "DevToolsActivePort"), "utf8").split("\n")[0],
     );
     host.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
     host.page = host.browser
@@ -156,11 +132,7 @@ await withServer(
   { diagnostic: (text) => console.error(text) },
   async ({ server, dir, startHost }) => {
     const hosts = [];
-    for (const [i, nickname] of [
-      "tishina_anna",
-      "tishina_boris",
-      "tishina_vera",
-    ].entries()) {
+    for (const [i, nickname] of ["tishina_anna", "tishina_boris", "tishina_vera"].entries()) {
       hosts.push(await startHost({ dataDir: path.join(dir, `data-${i}`) }));
       hosts[i].user = await signUp(hosts[i], server.invites[i], nickname, {
         avatar: i + 2,
@@ -193,12 +165,9 @@ const row = (name, f) =>
   `  ${name.padEnd(28)} ${f.cpu.toFixed(2).padStart(5)} %   ${f.wakeups.toFixed(0).padStart(5)} wakeups/s   ` +
   `${f.pssMiB.toFixed(1).padStart(6)} MiB`;
 const hostAndPage = figures.host.cpu + figures.page.cpu;
-console.log(
-  `idle: signed in, the friends pane open, nothing focused, over ${SECONDS} s (headless)`,
-);
+console.log(`idle: signed in, the friends pane open, nothing focused, over ${SECONDS} s (headless)`);
 console.log(`  ${"".padEnd(28)}   CPU     context switches      PSS`);
-for (const kind of KINDS)
-  console.log(row(kind === "page" ? "page (renderers)" : kind, figures[kind]));
+for (const kind of KINDS) console.log(row(kind === "page" ? "page (renderers)" : kind, figures[kind]));
 console.log(
   `  host and page together       ${hostAndPage.toFixed(2)} % of one core (aim < ${AIM_PERCENT} %)   ` +
     `the whole tree ${KINDS.reduce((s, k) => s + figures[k].cpu, 0).toFixed(2)} %, ` +

@@ -11,32 +11,26 @@
 // machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1.
 
 import { spawn } from "node:child_process";
-import {
-  existsSync,
-  mkdtempSync,
-  readFileSync,
-  readdirSync,
-  rmSync,
-} from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 
 const [hostPath, pageDir, roundsText = "5"] = process.argv.slice(2);
 if (!hostPath || !pageDir) {
-  console.error(
-    "usage: node --experimental-websocket shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]",
-  );
+  console.error("usage: node --experimental-websocket shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]");
   process.exit(2);
 }
 const ROUNDS = Number(roundsText);
 const CALLS = 300;
 // The page's own start is over by then; the browser's spare processes are up.
 const PSS_SETTLE_MS = 1000;
-const CHROMIUM = existsSync("/usr/lib/chromium/chromium")
-  ? "/usr/lib/chromium/chromium"
-  : "chromium";
+const CHROMIUM = existsSync("/usr/lib/chromium/chromium") ? "/usr/lib/chromium/chromium" : "chromium";
 const APP_URL = "http://korvel.localhost/";
+// The main window's size in the app's configuration: the bare browser draws the page as large, so that its
+// GPU process keeps as many tiles. Its window's own frame takes some of its size, which a first round finds.
+const WINDOW_SIZE = [1152, 748];
+const frame = [0, 0];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -68,9 +62,7 @@ class Cdp {
   send(method, params = {}, sessionId) {
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params, sessionId }));
-    return new Promise((resolve, reject) =>
-      this.waiting.set(id, { resolve, reject }),
-    );
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
   async evaluate(sessionId, expression) {
     const r = await this.send(
@@ -93,33 +85,18 @@ async function devtoolsUrl(profile, child, ms = 30_000) {
       const [port, browserPath] = readFileSync(file, "utf8").split("\n");
       if (port && browserPath) return `ws://127.0.0.1:${port}${browserPath}`;
     }
-    if (child.exitCode !== null)
-      throw new Error(
-        `${child.spawnfile} ended before opening its DevTools port`,
-      );
+    if (child.exitCode !== null) throw new Error(`${child.spawnfile} ended before opening its DevTools port`);
     await sleep(5);
   }
   throw new Error(`no DevTools port in ${profile}`);
 }
 
-// Set up in the page as early as the bench gets to it: notes the wall-clock time of the first animation frame
-// after the sign-in form exists, which is when it is painted. Both pages show the form: the bare one fails
-// to restore a session (its bridge resolves no name) and offers to sign in.
-const WATCH_FORM = `(() => {
-  if (window.__formPainted !== undefined) return 1;
-  window.__formPainted = 0;
-  const painted = () => requestAnimationFrame(() => {
-    window.__formPainted = performance.timeOrigin + performance.now();
-  });
-  if (document.querySelector("form.auth")) { window.__formEarly = true; painted(); return 1; }
-  const watch = new MutationObserver(() => {
-    if (!document.querySelector("form.auth")) return;
-    watch.disconnect();
-    painted();
-  });
-  watch.observe(document, { childList: true, subtree: true });
-  return 1;
-})()`;
+// The wall-clock time of the first animation frame once the sign-in form exists, which is when it is painted;
+// 0 while it does not exist yet. Both pages show the form after their first bridge call (restore_session)
+// has been answered with no session. Polled, so late by up to one poll on both sides alike.
+const FORM_PAINTED = `document.querySelector("form.auth")
+  ? new Promise((painted) => requestAnimationFrame(() => painted(performance.timeOrigin + performance.now())))
+  : 0`;
 
 // Attaches to the page whose URL starts with `prefix` once its DOMContentLoaded has passed; returns the
 // session and the event's wall-clock time.
@@ -127,9 +104,7 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
   const deadline = Date.now() + ms;
   while (Date.now() < deadline) {
     const { targetInfos } = await cdp.send("Target.getTargets");
-    const page = targetInfos.find(
-      (t) => t.type === "page" && t.url.startsWith(prefix),
-    );
+    const page = targetInfos.find((t) => t.type === "page" && t.url.startsWith(prefix));
     if (page) {
       const { sessionId } = await cdp.send("Target.attachToTarget", {
         targetId: page.targetId,
@@ -137,7 +112,6 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
       });
       for (;;) {
         // While the document is being replaced there is no context to evaluate in yet.
-        await cdp.evaluate(sessionId, WATCH_FORM).catch(() => 0);
         const dcl = await cdp
           .evaluate(sessionId, "performance.timing.domContentLoadedEventEnd")
           .catch(() => 0);
@@ -151,17 +125,11 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
   throw new Error(`no loaded page at ${prefix}`);
 }
 
-// The wall-clock time the sign-in form was painted; `early` when it was there before the watch began, so
-// that the time is late by up to one poll.
 async function formPainted(cdp, sessionId, ms = 30_000) {
   const deadline = Date.now() + ms;
   while (Date.now() < deadline) {
-    const at = await cdp.evaluate(sessionId, "window.__formPainted ?? 0");
-    if (at > 0)
-      return {
-        paintEpochMs: at,
-        early: await cdp.evaluate(sessionId, "window.__formEarly === true"),
-      };
+    const at = await cdp.evaluate(sessionId, FORM_PAINTED);
+    if (at > 0) return at;
     await sleep(5);
   }
   throw new Error("the sign-in form was never painted");
@@ -173,10 +141,7 @@ function descendants(root) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parent.set(
-        Number(entry),
-        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
-      );
+      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
     } catch {
       // gone meanwhile
     }
@@ -192,9 +157,7 @@ function pssMiB(root) {
   let kib = 0;
   for (const pid of descendants(root)) {
     try {
-      const m = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(
-        /^Pss:\s+(\d+) kB/m,
-      );
+      const m = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
       if (m) kib += Number(m[1]);
     } catch {
       // gone meanwhile
@@ -256,12 +219,7 @@ function serve(dir) {
       return;
     }
     let file = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
-    if (
-      !file.startsWith(dir) ||
-      !existsSync(file) ||
-      file === dir ||
-      file.endsWith("/")
-    ) {
+    if (!file.startsWith(dir) || !existsSync(file) || file === dir || file.endsWith("/")) {
       file = path.join(dir, "index.html");
     }
     res.writeHead(200, {
@@ -269,9 +227,7 @@ function serve(dir) {
     });
     res.end(readFileSync(file));
   });
-  return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server)),
-  );
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The page-side loop of `CALLS` sequential calls of `command`; its median in milliseconds.
@@ -303,34 +259,22 @@ async function hostRound(measureMore) {
   };
   const start = Date.now();
   const child = spawn(hostPath, [], { env, stdio: "ignore" });
-  const cdp = await Cdp.connect(
-    await devtoolsUrl(path.join(data, "webview"), child),
-  );
+  const cdp = await Cdp.connect(await devtoolsUrl(path.join(data, "webview"), child));
   const { sessionId, dclEpochMs } = await loadedPage(cdp, APP_URL);
-  const { paintEpochMs, early } = await formPainted(cdp, sessionId);
-  const out = {
-    startMs: dclEpochMs - start,
-    formMs: paintEpochMs - start,
-    early,
-  };
+  const paintEpochMs = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start };
+  out.viewport = await cdp.evaluate(sessionId, "`${innerWidth}x${innerHeight}`");
   await sleep(PSS_SETTLE_MS);
   out.pssMiB = pssMiB(child.pid);
   if (measureMore) {
     // restore_session runs a command task; a granted command without a handler is answered by the shell
     // alone, which tells the bridge's own share from the command's.
     out.callMs = await cdp.evaluate(sessionId, callLoop("restore_session"));
-    out.shellOnlyMs = await cdp.evaluate(
-      sessionId,
-      callLoop("list_audio_outputs"),
-    );
+    out.shellOnlyMs = await cdp.evaluate(sessionId, callLoop("list_audio_outputs"));
     const evals = [];
     for (let i = 0; i < CALLS; i++) {
       const t = performance.now();
-      await cdp.send(
-        "Runtime.evaluate",
-        { expression: "1", returnByValue: true },
-        sessionId,
-      );
+      await cdp.send("Runtime.evaluate", { expression: "1", returnByValue: true }, sessionId);
       evals.push(performance.now() - t);
     }
     out.evaluateMs = median(evals);
@@ -362,6 +306,7 @@ async function bareRound(pageUrl, port) {
     // The page's own server is an address literal, which the rule would map to nothing too: without the
     // exception the bare browser measures its error page. Its bridge goes to the same server.
     `--host-resolver-rules=MAP ${BARE_BRIDGE_HOST} 127.0.0.1:${port} , MAP * ~NOTFOUND , EXCLUDE 127.0.0.1`,
+    `--window-size=${WINDOW_SIZE[0] + frame[0]},${WINDOW_SIZE[1] + frame[1]}`,
     `--app=${pageUrl}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
@@ -369,12 +314,9 @@ async function bareRound(pageUrl, port) {
   const child = spawn(CHROMIUM, args, { stdio: "ignore" });
   const cdp = await Cdp.connect(await devtoolsUrl(profile, child));
   const { sessionId, dclEpochMs } = await loadedPage(cdp, pageUrl);
-  const { paintEpochMs, early } = await formPainted(cdp, sessionId);
-  const out = {
-    startMs: dclEpochMs - start,
-    formMs: paintEpochMs - start,
-    early,
-  };
+  const paintEpochMs = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start };
+  out.viewport = await cdp.evaluate(sessionId, "`${innerWidth}x${innerHeight}`");
   await sleep(PSS_SETTLE_MS);
   out.pssMiB = pssMiB(child.pid);
   await cdp.send("Browser.close").catch(() => {});
@@ -386,6 +328,11 @@ async function bareRound(pageUrl, port) {
 
 const server = await serve(path.resolve(pageDir));
 const pageUrl = `http://127.0.0.1:${server.address().port}/`;
+{
+  const [width, height] = (await bareRound(pageUrl, server.address().port)).viewport.split("x").map(Number);
+  frame[0] = WINDOW_SIZE[0] - width;
+  frame[1] = WINDOW_SIZE[1] - height;
+}
 const host = [];
 const bare = [];
 // Alternating, so that a warming disk cache or a busy moment favours neither.
@@ -401,10 +348,12 @@ const hostForm = median(host.map((r) => r.formMs));
 const bareForm = median(bare.map((r) => r.formMs));
 const hostPss = median(host.map((r) => r.pssMiB));
 const barePss = median(bare.map((r) => r.pssMiB));
-const early = [...host, ...bare].filter((r) => r.early).length;
+const viewports = [...new Set([...host, ...bare].map((r) => r.viewport))];
 const last = host[host.length - 1];
 console.log(
-  `shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds`,
+  `shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds, viewport ` +
+    viewports.join(" and ") +
+    (viewports.length > 1 ? " (unlike: the figures compare different pages)" : ""),
 );
 console.log(
   `  cold start to DOMContentLoaded   host ${hostStart.toFixed(0)} ms   bare ${bareStart.toFixed(0)} ms` +
@@ -412,10 +361,7 @@ console.log(
 );
 console.log(
   `  cold start to the form painted   host ${hostForm.toFixed(0)} ms   bare ${bareForm.toFixed(0)} ms` +
-    `   ratio ${(hostForm / bareForm).toFixed(2)} (aim <= 1.1)` +
-    (early
-      ? `   (${early} of ${2 * ROUNDS} rounds found the form already there: late by a poll)`
-      : ""),
+    `   ratio ${(hostForm / bareForm).toFixed(2)} (aim <= 1.1)`,
 );
 console.log(
   `  round trip median                bridge call ${last.callMs.toFixed(3)} ms   Runtime.evaluate ` +
