@@ -1,5 +1,5 @@
-// A signed-in host left alone, as a user leaves the window open: a real host (headless test build) against the
-// fake server, signed in with two friends, its friends pane open and no field focused. Over SECONDS:
+// A signed-in host left alone, as a user leaves the window open: a real host (headless test build) against
+// the fake server, signed in with two friends, its friends pane open and no field focused. Over SECONDS:
 //   - the CPU of its process tree in % of one core, the host and the page (its renderer) apart from the
 //     browser's other processes, with the aim for host and page together;
 //   - the wakeups: context switches per second of the host's threads and of the page's, which a timer or a

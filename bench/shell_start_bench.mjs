@@ -1,6 +1,6 @@
 // The host against a bare Chromium showing the same page, both headless, in one run:
-//   - cold start, from spawning the process to the page's DOMContentLoaded and to the sign-in form painted (the
-//     first animation frame after the form's element exists), fresh profile each round;
+//   - cold start, from spawning the process to the page's DOMContentLoaded and to the sign-in form painted
+//     (the first animation frame after the form's element exists), fresh profile each round;
 //   - a bridge call's round trip (restore_session with nothing stored) against a bare Runtime.evaluate;
 //   - the proportional memory (PSS) of each process tree with the sign-in form shown, median of the rounds.
 // Prints the figures and their ratios; asserts nothing.
@@ -8,7 +8,10 @@
 //   node --experimental-websocket bench/shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]
 //
 // HOST must be a test build: the figures are read over its test-only DevTools port. Nothing leaves the
-// machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1.
+// machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1, where the
+// bench's server also answers its bridge calls as the host does with nothing stored. It draws the page at the
+// app's window size. Neither host round imports a test authority (no certutil): the start is the product's
+// path but for the test build's DevTools port.
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";

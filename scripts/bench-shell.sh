@@ -2,8 +2,9 @@
 # Builds an optimised test build of the host and prints the shell's figures: cold start and the bridge's
 # round trip against a bare Chromium showing the same page, the process tree's memory, and the raw IPC
 # transfers of 8 and 50 MiB each way; then a signed-in host left idle (scripts/bench-idle.sh), the chat's
-# through two hosts (scripts/bench-chat.sh), its media transfers through a host against a bare DevTools client
-# (scripts/bench-media.sh) and the tests' media server's (scripts/bench-media-server.sh). Headless throughout; no display is needed. Not part of the tests.
+# through two hosts (scripts/bench-chat.sh), its media transfers through a host against a bare DevTools
+# client (scripts/bench-media.sh) and the tests' media server's (scripts/bench-media-server.sh). Headless
+# throughout; no display is needed. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
