@@ -1,13 +1,17 @@
 // The host against a bare Chromium showing the same page, both headless, in one run:
-//   - cold start, from spawning the process to the page's DOMContentLoaded (fresh profile each round);
+//   - cold start, from spawning the process to the page's DOMContentLoaded and to the sign-in form painted
+//     (the first animation frame after the form's element exists), fresh profile each round;
 //   - a bridge call's round trip (restore_session with nothing stored) against a bare Runtime.evaluate;
-//   - the proportional memory (PSS) of each process tree with the page loaded.
+//   - the proportional memory (PSS) of each process tree with the sign-in form shown, median of the rounds.
 // Prints the figures and their ratios; asserts nothing.
 //
 //   node --experimental-websocket bench/shell_start_bench.mjs HOST PAGE_DIR [ROUNDS]
 //
 // HOST must be a test build: the figures are read over its test-only DevTools port. Nothing leaves the
-// machine: the bare browser resolves no name, and its page is served from 127.0.0.1.
+// machine: the bare browser resolves no name but the address its page is served from, 127.0.0.1, where the
+// bench's server also answers its bridge calls as the host does with nothing stored. It draws the page at the
+// app's window size. Neither host round imports a test authority (no certutil): the start is the product's
+// path but for the test build's DevTools port.
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
@@ -22,8 +26,14 @@ if (!hostPath || !pageDir) {
 }
 const ROUNDS = Number(roundsText);
 const CALLS = 300;
+// The page's own start is over by then; the browser's spare processes are up.
+const PSS_SETTLE_MS = 1000;
 const CHROMIUM = existsSync("/usr/lib/chromium/chromium") ? "/usr/lib/chromium/chromium" : "chromium";
 const APP_URL = "http://korvel.localhost/";
+// The main window's size in the app's configuration: the bare browser draws the page as large, so that its
+// GPU process keeps as many tiles. Its window's own frame takes some of its size, which a first round finds.
+const WINDOW_SIZE = [1152, 748];
+const frame = [0, 0];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -84,6 +94,13 @@ async function devtoolsUrl(profile, child, ms = 30_000) {
   throw new Error(`no DevTools port in ${profile}`);
 }
 
+// The wall-clock time of the first animation frame once the sign-in form exists, which is when it is painted;
+// 0 while it does not exist yet. Both pages show the form after their first bridge call (restore_session)
+// has been answered with no session. Polled, so late by up to one poll on both sides alike.
+const FORM_PAINTED = `document.querySelector("form.auth")
+  ? new Promise((painted) => requestAnimationFrame(() => painted(performance.timeOrigin + performance.now())))
+  : 0`;
+
 // Attaches to the page whose URL starts with `prefix` once its DOMContentLoaded has passed; returns the
 // session and the event's wall-clock time.
 async function loadedPage(cdp, prefix, ms = 30_000) {
@@ -109,6 +126,16 @@ async function loadedPage(cdp, prefix, ms = 30_000) {
     await sleep(5);
   }
   throw new Error(`no loaded page at ${prefix}`);
+}
+
+async function formPainted(cdp, sessionId, ms = 30_000) {
+  const deadline = Date.now() + ms;
+  while (Date.now() < deadline) {
+    const at = await cdp.evaluate(sessionId, FORM_PAINTED);
+    if (at > 0) return at;
+    await sleep(5);
+  }
+  throw new Error("the sign-in form was never painted");
 }
 
 function descendants(root) {
@@ -149,6 +176,34 @@ async function ended(child, ms) {
   clearTimeout(timer);
 }
 
+// The bare page's bridge calls reach the bench's server, which answers them as the host does with nothing
+// stored: no session to restore, every other call refused. So the bare page shows the sign-in form after the
+// same round trip as the host's, instead of waiting on a name that never resolves.
+const BARE_BRIDGE_HOST = "ipc.localhost";
+const BRIDGE_ANSWERS = { restore_session: "null" };
+
+function bridgeAnswer(req, res, url) {
+  const cors = {
+    "Access-Control-Allow-Origin": req.headers.origin ?? "*",
+    "Access-Control-Allow-Headers": "Content-Type",
+    "Access-Control-Allow-Methods": "POST",
+  };
+  req.resume();
+  if (req.method === "OPTIONS") {
+    res.writeHead(204, cors);
+    res.end();
+    return;
+  }
+  const answer = BRIDGE_ANSWERS[decodeURIComponent(url.pathname.slice(1))];
+  if (answer === undefined) {
+    res.writeHead(400, { ...cors, "Content-Type": "text/plain" });
+    res.end("not allowed");
+    return;
+  }
+  res.writeHead(200, { ...cors, "Content-Type": "application/json" });
+  res.end(answer);
+}
+
 function serve(dir) {
   const types = {
     ".html": "text/html; charset=utf-8",
@@ -162,11 +217,17 @@ function serve(dir) {
   };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
+    if (req.headers.host === BARE_BRIDGE_HOST) {
+      bridgeAnswer(req, res, url);
+      return;
+    }
     let file = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
     if (!file.startsWith(dir) || !existsSync(file) || file === dir || file.endsWith("/")) {
       file = path.join(dir, "index.html");
     }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    res.writeHead(200, {
+      "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+    });
     res.end(readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
@@ -206,10 +267,12 @@ async function hostRound(measureMore) {
   const child = spawn(hostPath, [], { env, stdio: "ignore" });
   const cdp = await Cdp.connect(await devtoolsUrl(path.join(data, "webview"), child));
   const { sessionId, dclEpochMs } = await loadedPage(cdp, APP_URL);
-  const out = { startMs: dclEpochMs - start };
+  const paintEpochMs = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start };
+  out.viewport = await cdp.evaluate(sessionId, "`${innerWidth}x${innerHeight}`");
+  await sleep(PSS_SETTLE_MS);
+  out.pssMiB = pssMiB(child.pid);
   if (measureMore) {
-    await sleep(1000);
-    out.pssMiB = pssMiB(child.pid);
     // restore_session runs a command task; a granted command without a handler is answered by the shell
     // alone, which tells the bridge's own share from the command's.
     out.callMs = await cdp.evaluate(sessionId, callLoop("restore_session"));
@@ -236,7 +299,7 @@ async function hostRound(measureMore) {
   return out;
 }
 
-async function bareRound(pageUrl, measureMore) {
+async function bareRound(pageUrl, port) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "korvel-bench-bare-"));
   const args = [
     "--headless",
@@ -247,19 +310,22 @@ async function bareRound(pageUrl, measureMore) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
-    "--host-resolver-rules=MAP * ~NOTFOUND",
+    // The page's own server is an address literal, which the rule would map to nothing too: without the
+    // exception the bare browser measures its error page. Its bridge goes to the same server.
+    `--host-resolver-rules=MAP ${BARE_BRIDGE_HOST} 127.0.0.1:${port} , MAP * ~NOTFOUND , EXCLUDE 127.0.0.1`,
+    `--window-size=${WINDOW_SIZE[0] + frame[0]},${WINDOW_SIZE[1] + frame[1]}`,
     `--app=${pageUrl}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const start = Date.now();
   const child = spawn(CHROMIUM, args, { stdio: "ignore" });
   const cdp = await Cdp.connect(await devtoolsUrl(profile, child));
-  const { dclEpochMs } = await loadedPage(cdp, pageUrl);
-  const out = { startMs: dclEpochMs - start };
-  if (measureMore) {
-    await sleep(1000);
-    out.pssMiB = pssMiB(child.pid);
-  }
+  const { sessionId, dclEpochMs } = await loadedPage(cdp, pageUrl);
+  const paintEpochMs = await formPainted(cdp, sessionId);
+  const out = { startMs: dclEpochMs - start, formMs: paintEpochMs - start };
+  out.viewport = await cdp.evaluate(sessionId, "`${innerWidth}x${innerHeight}`");
+  await sleep(PSS_SETTLE_MS);
+  out.pssMiB = pssMiB(child.pid);
   await cdp.send("Browser.close").catch(() => {});
   cdp.close();
   await ended(child, 10_000);
@@ -269,23 +335,40 @@ async function bareRound(pageUrl, measureMore) {
 
 const server = await serve(path.resolve(pageDir));
 const pageUrl = `http://127.0.0.1:${server.address().port}/`;
+{
+  const [width, height] = (await bareRound(pageUrl, server.address().port)).viewport.split("x").map(Number);
+  frame[0] = WINDOW_SIZE[0] - width;
+  frame[1] = WINDOW_SIZE[1] - height;
+}
 const host = [];
 const bare = [];
 // Alternating, so that a warming disk cache or a busy moment favours neither.
 for (let i = 0; i < ROUNDS; i++) {
-  bare.push(await bareRound(pageUrl, i === ROUNDS - 1));
+  bare.push(await bareRound(pageUrl, server.address().port));
   host.push(await hostRound(i === ROUNDS - 1));
 }
 server.close();
 
 const hostStart = median(host.map((r) => r.startMs));
 const bareStart = median(bare.map((r) => r.startMs));
+const hostForm = median(host.map((r) => r.formMs));
+const bareForm = median(bare.map((r) => r.formMs));
+const hostPss = median(host.map((r) => r.pssMiB));
+const barePss = median(bare.map((r) => r.pssMiB));
+const viewports = [...new Set([...host, ...bare].map((r) => r.viewport))];
 const last = host[host.length - 1];
-const bareLast = bare[bare.length - 1];
-console.log(`shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds`);
+console.log(
+  `shell: the host (headless) against a bare Chromium --app of the same page, ${ROUNDS} rounds, viewport ` +
+    viewports.join(" and ") +
+    (viewports.length > 1 ? " (unlike: the figures compare different pages)" : ""),
+);
 console.log(
   `  cold start to DOMContentLoaded   host ${hostStart.toFixed(0)} ms   bare ${bareStart.toFixed(0)} ms` +
-    `   ratio ${(hostStart / bareStart).toFixed(2)} (aim <= 1.2)`,
+    `   ratio ${(hostStart / bareStart).toFixed(2)} (aim <= 1.1)`,
+);
+console.log(
+  `  cold start to the form painted   host ${hostForm.toFixed(0)} ms   bare ${bareForm.toFixed(0)} ms` +
+    `   ratio ${(hostForm / bareForm).toFixed(2)} (aim <= 1.1)`,
 );
 console.log(
   `  round trip median                bridge call ${last.callMs.toFixed(3)} ms   Runtime.evaluate ` +
@@ -298,6 +381,6 @@ console.log(
   `                                   the same call as a request (the raw bodies' path) ${last.requestMs.toFixed(3)} ms`,
 );
 console.log(
-  `  PSS of the process tree          host ${last.pssMiB.toFixed(1)} MiB   bare ` +
-    `${bareLast.pssMiB.toFixed(1)} MiB`,
+  `  PSS of the process tree, median  host ${hostPss.toFixed(1)} MiB   bare ${barePss.toFixed(1)} MiB   ` +
+    `ratio ${(hostPss / barePss).toFixed(2)} (aim <= 1.1)`,
 );

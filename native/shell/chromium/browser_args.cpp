@@ -15,7 +15,9 @@ constexpr std::array<std::string_view, 17> kFixedFlags = {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
-    "--disable-features=NetworkTimeServiceQuerying",
+    // No spare renderer kept warm for the next site: the page never leaves its one origin, so it would sit
+    // idle for the whole session (about 8 MiB; its one use, the start page's hop to the app, costs ~10 ms).
+    "--disable-features=NetworkTimeServiceQuerying,SpareRendererForSitePerProcess",
     // Hides the bar that --no-sandbox and --host-resolver-rules would raise.
     "--test-type",
     // The page keeps its timers and audio running while hidden or covered (calls, polls, ringtone).

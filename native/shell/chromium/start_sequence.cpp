@@ -107,6 +107,10 @@ asio::awaitable<Expected<void, std::string>> BrowserSession::start_sequence() {
   // For the renderer's crashes (Inspector.targetCrashed).
   page_setup.push_back({"Inspector.enable", json::object(), session});
   page_setup.push_back({"Runtime.enable", json::object(), session});
+  // With the domain on, the renderer would take a stack trace of up to 200 frames for every console message
+  // and exception, for this client, which reads none of them: the page's first load ran a quarter slower.
+  // Only this session's share is given up; a debugger's own session keeps its traces.
+  page_setup.push_back({"Runtime.setMaxCallStackSizeToCapture", {{"size", 0}}, session});
   // Only for its reports of who sent each call (ipc_caller.hpp), without bodies or buffers, which would copy
   // every upload and download of the page. Buffers of 0 keep nothing; a body limit of 0 would be no limit.
   page_setup.push_back({"Network.enable",

@@ -49,7 +49,7 @@ TEST(BrowserArguments, CarryTheMeasuredFlags) {
   for (const char* flag :
        {"--remote-debugging-pipe", "--user-data-dir=/data/webview", "--no-first-run",
         "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--disable-features=NetworkTimeServiceQuerying",
+        "--disable-sync", "--disable-features=NetworkTimeServiceQuerying,SpareRendererForSitePerProcess",
         "--host-resolver-rules=MAP * ~NOTFOUND", "--test-type", "--window-size=1152,748",
         "--class=korvel-zari", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
         "--disable-backgrounding-occluded-windows"}) {
@@ -226,8 +226,8 @@ TEST(BrowserArguments, LoopbackCallsAddTheirFixedFlags) {
     EXPECT_EQ(features, 1) << c.name;
     const bool local_checks_off =
         has(args,
-            "--disable-features=NetworkTimeServiceQuerying,LocalNetworkAccessChecks,"
-            "LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC");
+            "--disable-features=NetworkTimeServiceQuerying,SpareRendererForSitePerProcess,"
+            "LocalNetworkAccessChecks,LocalNetworkAccessChecksWebSockets,LocalNetworkAccessChecksWebRTC");
     EXPECT_EQ(local_checks_off, c.calls) << c.name;
     EXPECT_FALSE(std::any_of(args.begin(), args.end(), [](const std::string& a) {
       return a.starts_with("--use-file-for-fake-audio");
