@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds an optimised tree and prints the benchmarks' figures. The tests' fake server is built too, for the
-# session benchmark; the shell's benchmarks through a real browser are scripts/bench-shell.sh.
+# Builds an optimised tree and prints every benchmark's figures in one run: the JSON pass-through and the
+# session's requests here (the tests' fake server is built too, for the session benchmark), then the shell's
+# and the features' through real browsers (scripts/bench-shell.sh, which also runs on its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,3 +12,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS
 cmake --build "$build" --target json_passthrough_bench session_bench
 "$build/bench/json_passthrough_bench"
 "$build/bench/session_bench"
+bash scripts/bench-shell.sh
