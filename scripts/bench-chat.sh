@@ -8,18 +8,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-}
-if [ -z "$build" ]; then
-  bash scripts/setup.sh
-  build=build/bench-shell
-  bash scripts/build-page.sh
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON -DKORVEL_TEST_HOOKS=ON \
-    -DKORVEL_BENCH=ON >/dev/null
-  cmake --build "$build" --target korvel-zari korvel-fake-server
-fi
-bash tests/e2e/run-e2e.sh --install
-host=$(readlink -f "$build/native/app/korvel-zari")
-server=$(readlink -f "$build/tests/fake_server/korvel-fake-server")
-# The keyring's bus and daemon talk on stderr; the figures are on stdout.
-scripts/with-keyring.sh env KORVEL_E2E_HOST="$host" KORVEL_E2E_FAKE_SERVER="$server" \
-  node --no-warnings bench/chat_bench.mjs 2> >(grep -v '^dbus-daemon' >&2)
+exec bash scripts/bench-hosts.sh "${1:-}" bench/chat_bench.mjs
