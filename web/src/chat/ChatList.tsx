@@ -4,6 +4,7 @@ import { useStore } from "../core/store";
 import { AvatarFace } from "../widgets/AvatarFace";
 import { Icon } from "../widgets/Icon";
 import { RelativeTime } from "../widgets/RelativeTime";
+import { RailEntry } from "../widgets/RailEntry";
 import { RailHead } from "../widgets/RailHead";
 import { RailSearch } from "../widgets/RailSearch";
 import { filterRows, type ChatRow } from "./chat-rows";
@@ -102,19 +103,15 @@ function ChatContact({
 }) {
   const { user, preview, at } = row;
   return (
-    <button
-      type="button"
-      className="rail-item chat-contact"
+    <RailEntry
+      className="chat-contact"
       aria-current={current ? "page" : undefined}
       title={`${user.display_name} · @${user.nickname}`}
       onClick={() => open(user.id)}
-    >
-      <AvatarFace user={user} />
-      <span className="rail-detail">
-        <b>{user.display_name}</b>
-        <RelativeTime at={at} />
-        <small>{preview}</small>
-      </span>
-    </button>
+      picture={<AvatarFace user={user} />}
+      name={user.display_name}
+      time={<RelativeTime at={at} />}
+      detail={<small>{preview}</small>}
+    />
   );
 }

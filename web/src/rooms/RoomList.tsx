@@ -4,6 +4,7 @@ import { useStore } from "../core/store";
 import { Icon } from "../widgets/Icon";
 import { RelativeTime } from "../widgets/RelativeTime";
 import type { User } from "../widgets/user";
+import { RailDetail, RailEntry } from "../widgets/RailEntry";
 import { RailHead } from "../widgets/RailHead";
 import { RailSearch } from "../widgets/RailSearch";
 import { ChannelList } from "./ChannelList";
@@ -130,10 +131,7 @@ function InviteCard({
 }) {
   return (
     <div className="room-invite">
-      <span className="rail-detail">
-        <b>{invite.name}</b>
-        <small>{invitedBy(invite.owner.nickname)}</small>
-      </span>
+      <RailDetail name={invite.name} detail={<small>{invitedBy(invite.owner.nickname)}</small>} />
       <button type="button" className="pixel-btn mint" disabled={busy} onClick={accept}>
         {texts.enter}
       </button>
@@ -167,28 +165,26 @@ function RoomEntry({
   const voiceChannel =
     voice.roomId === room.id ? room.channels.find((channel) => channel.id === voice.channelId) : undefined;
   return (
-    <button
-      type="button"
-      className="rail-item room-link"
+    <RailEntry
+      className="room-link"
       aria-label={room.name}
       title={room.name}
       aria-expanded={open}
       aria-current={open ? "page" : undefined}
       onClick={toggle}
-    >
-      <RoomHouse id={room.id} />
-      <span className="rail-detail">
-        <b>{room.name}</b>
-        <RelativeTime at={at} />
-        {voiceChannel ? (
+      picture={<RoomHouse id={room.id} />}
+      name={room.name}
+      time={<RelativeTime at={at} />}
+      detail={
+        voiceChannel ? (
           <small className="in-voice">
             {voiceChannel.name}
             {texts.inVoice}
           </small>
         ) : (
           <small>{roomCounts(room.members.length, room.channels.length)}</small>
-        )}
-      </span>
-    </button>
+        )
+      }
+    />
   );
 }
