@@ -13,8 +13,6 @@
 //
 // Run inside scripts/with-keyring.sh, as the end-to-end tests are (scripts/bench-calls.sh does both).
 
-import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 
 import {
@@ -26,6 +24,7 @@ import { befriend, openChat } from "../tests/e2e/harness/chat_ui.mjs";
 import { withServer } from "../tests/e2e/harness/fixture.mjs";
 import { sleep } from "../tests/e2e/harness/processes.mjs";
 import { STEP_MS, signUp } from "../tests/e2e/harness/social_ui.mjs";
+import { cpuOver } from "./lib/process_tree.mjs";
 
 const [roundsText = "10", secondsText = "20"] = process.argv.slice(2);
 const ROUNDS = Number(roundsText);
@@ -33,65 +32,12 @@ const SECONDS = Number(secondsText);
 const SETTLE_MS = 3_000;
 const AIM_SETUP_MS = 1_500;
 const TONES = [440, 1130];
-const TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 const WAIT_MS = 20_000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const callBar = (page) => page.getByRole("region", { name: "Личный звонок" });
 const barButton = (page, name) => callBar(page).getByRole("button", { name, exact: true });
-
-// Every process under `root` with its CPU ticks so far, by kind: the host, the page (renderers), the GPU
-// process and the browser's other processes.
-function processTree(root) {
-  const parent = new Map();
-  const ticks = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parent.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++)
-    for (const [pid, ppid] of parent) if (ppid === tree[i]) tree.push(pid);
-  const out = new Map();
-  for (const pid of tree) {
-    let kind = pid === root ? "host" : "browser";
-    if (pid !== root) {
-      try {
-        const type = readFileSync(`/proc/${pid}/cmdline`, "utf8").match(/--type=([a-z-]+)/)?.[1];
-        if (type === "renderer") kind = "page";
-        else if (type === "gpu-process") kind = "gpu";
-      } catch {
-        continue;
-      }
-    }
-    out.set(pid, { kind, ticks: ticks.get(pid) ?? 0 });
-  }
-  return out;
-}
-
-async function cpuOver(root, seconds) {
-  const before = processTree(root);
-  const start = process.hrtime.bigint();
-  await sleep(seconds * 1000);
-  const after = processTree(root);
-  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  const used = { host: 0, page: 0, gpu: 0, browser: 0 };
-  for (const [pid, { kind, ticks }] of after) used[kind] += ticks - (before.get(pid)?.ticks ?? 0);
-  const percent = (t) => (100 * t) / TICKS / elapsed;
-  const all = Object.values(used).reduce((sum, t) => sum + t, 0);
-  return {
-    ...Object.fromEntries(Object.entries(used).map(([k, t]) => [k, percent(t)])),
-    total: percent(all),
-  };
-}
 
 // In the page: resolves with the wall-clock time at which its peer connections first received audio with
 // sound in it.

@@ -14,9 +14,6 @@
 //
 // Run inside scripts/with-keyring.sh, as the end-to-end tests are (scripts/bench-chat.sh does both).
 
-import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 
 import {
@@ -28,96 +25,18 @@ import {
   openChat,
 } from "../tests/e2e/harness/chat_ui.mjs";
 import { withServer } from "../tests/e2e/harness/fixture.mjs";
-import { APP_URL } from "../tests/e2e/harness/host.mjs";
 import { sleep } from "../tests/e2e/harness/processes.mjs";
 import { STEP_MS, signUp } from "../tests/e2e/harness/social_ui.mjs";
-
-const { chromium } = createRequire(new URL("../tests/e2e/package.json", import.meta.url))("playwright-core");
+import { cpuOver, withoutPlaywright } from "./lib/process_tree.mjs";
 
 const [secondsText = "60", sendsText = "50"] = process.argv.slice(2);
 const SECONDS = Number(secondsText);
 const SENDS = Number(sendsText);
 const SETTLE_MS = 5_000;
 const HISTORY_MESSAGES = 40;
-const TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
-
-// Every process under `root`, with its CPU ticks so far and what it is: the host itself, the browser's
-// renderers (the page), its GPU process or its other processes.
-function processTree(root) {
-  const parent = new Map();
-  const ticks = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parent.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) {
-    for (const [pid, ppid] of parent) if (ppid === tree[i]) tree.push(pid);
-  }
-  const out = new Map();
-  for (const pid of tree) {
-    let kind = "browser";
-    if (pid === root) kind = "host";
-    else {
-      try {
-        const type = readFileSync(`/proc/${pid}/cmdline`, "utf8").match(/--type=([a-z-]+)/)?.[1];
-        if (type === "renderer") kind = "page";
-        else if (type === "gpu-process") kind = "gpu";
-      } catch {
-        continue;
-      }
-    }
-    out.set(pid, { kind, ticks: ticks.get(pid) ?? 0 });
-  }
-  return out;
-}
-
-// The CPU the tree used over `seconds`, in % of one core, by kind and in all. A process that ended meanwhile
-// takes its last interval along; the browser keeps its processes while the window is open.
-async function cpuOver(root, seconds) {
-  const before = processTree(root);
-  const start = process.hrtime.bigint();
-  await sleep(seconds * 1000);
-  const after = processTree(root);
-  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  const used = { host: 0, page: 0, gpu: 0, browser: 0 };
-  for (const [pid, { kind, ticks }] of after) used[kind] += ticks - (before.get(pid)?.ticks ?? 0);
-  const percent = (t) => (100 * t) / TICKS / elapsed;
-  const all = Object.values(used).reduce((sum, ticks) => sum + ticks, 0);
-  return {
-    ...Object.fromEntries(Object.entries(used).map(([kind, ticks]) => [kind, percent(ticks)])),
-    total: percent(all),
-  };
-}
-
-// Playwright's own DevTools traffic (its Network and Runtime domains on the page) would be measured with the
-// host; it leaves while the figures are taken and comes back afterwards.
-async function withoutPlaywright(host, body) {
-  await host.browser.close();
-  try {
-    return await body();
-  } finally {
-    const port = Number(
-      readFileSync(path.join(host.dataDir, "webview", "DevToolsActivePort"), "utf8").split("\n")[0],
-    );
-    host.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-    host.page = host.browser
-      .contexts()
-      .flatMap((context) => context.pages())
-      .find((page) => page.url().startsWith(APP_URL));
-    if (!host.page) throw new Error("the app page is gone after the measurement");
-  }
-}
 
 async function players(server, dir, startHost, nicknames) {
   const hosts = [];
