@@ -3,7 +3,7 @@
 // element plays, the audio worklet modules loaded, and the content policy's violations, all watched from the
 // first script of each document on. Nothing here is part of the page: the watch is put in by Playwright.
 
-import { writeFileSync } from "node:fs";
+import { writeWav } from "../../media_server/harness/tone_wav.mjs";
 
 import { sleep } from "./processes.mjs";
 
@@ -171,28 +171,9 @@ export function heardTone(page) {
 // and falls a few times a second, as speech does, so that a noise filter takes it for a voice rather than a
 // steady hum.
 export function writeVoiceWav(file, { frequency, seconds = 2, rate = 48_000, amplitude = 0.5 } = {}) {
-  const samples = seconds * rate;
-  const data = Buffer.alloc(samples * 2);
-  for (let i = 0; i < samples; i++) {
-    const t = i / rate;
-    const swell = 0.55 + 0.45 * Math.sin(2 * Math.PI * 4 * t);
-    const value = amplitude * swell * Math.sin(2 * Math.PI * frequency * t);
-    data.writeInt16LE(Math.round(value * 32767), i * 2);
-  }
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write("WAVE", 8);
-  header.write("fmt ", 12);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20); // PCM
-  header.writeUInt16LE(1, 22); // mono
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(data.length, 40);
-  writeFileSync(file, Buffer.concat([header, data]));
-  return file;
+  const swell = (t) => 0.55 + 0.45 * Math.sin(2 * Math.PI * 4 * t);
+  return writeWav(file, (t) => amplitude * swell(t) * Math.sin(2 * Math.PI * frequency * t), {
+    seconds,
+    rate,
+  });
 }
